@@ -27,13 +27,15 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
     bool Contains(engine::LogLevel level, const std::string& message) const {
         for (const auto& e : entries_) {
-            if (e.level == level && e.message == message) return true;
+            if (e.level == level && e.message == message)
+                return true;
         }
         return false;
     }
     int CountAt(engine::LogLevel level) const {
         int n = 0;
-        for (const auto& e : entries_) n += e.level == level ? 1 : 0;
+        for (const auto& e : entries_)
+            n += e.level == level ? 1 : 0;
         return n;
     }
     void Clear() { entries_.clear(); }

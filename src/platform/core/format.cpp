@@ -10,7 +10,8 @@ namespace {
 int ParseCount(std::string_view digits) {
     int value = 0;
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || ptr != digits.data() + digits.size() || value < 0) return -1;
+    if (ec != std::errc() || ptr != digits.data() + digits.size() || value < 0)
+        return -1;
     return value > 64 ? 64 : value;
 }
 
@@ -39,11 +40,12 @@ void FormatArg::AppendTo(std::string& out, std::string_view spec) const {
             char buf[32];
             const bool negative = int_ < 0;
             // Magnitude as unsigned so that the most negative value does not overflow.
-            std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(int_)
-                                               : static_cast<std::uint64_t>(int_);
+            std::uint64_t magnitude =
+                negative ? 0 - static_cast<std::uint64_t>(int_) : static_cast<std::uint64_t>(int_);
             auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
             std::size_t digits = static_cast<std::size_t>(r.ptr - buf);
-            if (negative) out.push_back('-');
+            if (negative)
+                out.push_back('-');
             if (code == 'D' && count > 0 && digits < static_cast<std::size_t>(count)) {
                 out.append(static_cast<std::size_t>(count) - digits, '0');
             }

@@ -14,8 +14,8 @@ public:
     FormatArg(bool v) : kind_(Kind::Text), text_(v ? "True" : "False") {}
     FormatArg(char v) : kind_(Kind::Text), text_(1, v) {}
     template <class T>
-        requires std::is_integral_v<T>
-    FormatArg(T v) : kind_(Kind::Int), int_(static_cast<std::int64_t>(v)) {}
+    requires std::is_integral_v<T> FormatArg(T v)
+        : kind_(Kind::Int), int_(static_cast<std::int64_t>(v)) {}
     FormatArg(float v) : kind_(Kind::Float), float_(v) {}
     FormatArg(double v) : kind_(Kind::Float), float_(v) {}
     FormatArg(const char* v) : kind_(Kind::Text), text_(v ? v : "") {}

@@ -20,7 +20,8 @@ struct LogState {
     bool writing = false;  // a listener that logs must not recurse for ever
 
     ~LogState() {
-        if (file) std::fclose(file);
+        if (file)
+            std::fclose(file);
     }
 };
 
@@ -33,9 +34,12 @@ LogState& State() {
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -68,11 +72,13 @@ void Log::Write(LogLevel level, std::string_view message) {
                          message.data());
             std::fflush(s.file);
         }
-        if (s.writing || s.listeners.empty()) return;
+        if (s.writing || s.listeners.empty())
+            return;
         listeners = s.listeners;
         s.writing = true;
     }
-    for (auto& [id, listener] : listeners) listener(level, message);
+    for (auto& [id, listener] : listeners)
+        listener(level, message);
     std::lock_guard lock(s.mutex);
     s.writing = false;
 }
@@ -94,7 +100,8 @@ bool Log::SetFile(const std::string& path) {
         std::fclose(s.file);
         s.file = nullptr;
     }
-    if (path.empty()) return true;
+    if (path.empty())
+        return true;
     s.file = std::fopen(path.c_str(), "a");
     return s.file != nullptr;
 }
