@@ -1,0 +1,160 @@
+#include "platform/app/application.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+
+#include "platform/app/frame_stats.h"
+#include "platform/app/window.h"
+#include "platform/math/random.h"
+#include "platform/store/data_directory.h"
+
+namespace engine {
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double SecondsBetween(WallClock::time_point a, WallClock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+}  // namespace
+
+bool Application::ShouldStop(const Engine& engine) const {
+    if (engine.QuitRequested())
+        return true;
+    const Clock& c = engine.clock();
+    if (options_.frames && static_cast<std::int64_t>(c.frame_count) >= *options_.frames)
+        return true;
+    if (options_.seconds && c.time + 1e-9 >= *options_.seconds)
+        return true;
+    return false;
+}
+
+int Application::Run(const std::function<void(AppContext&)>& setup_game) {
+    const auto wall_start = WallClock::now();
+    Log::SetConsoleLevel(options_.log_level);
+
+    std::string data_dir = options_.data_dir.empty() ? DefaultDataDirectory() : options_.data_dir;
+    const bool have_data_dir = EnsureDirectory(data_dir);
+    if (!have_data_dir) {
+        Log::Error("Cannot use the data folder {0}; progress will not be saved", data_dir);
+    } else if (!Log::SetFile(data_dir + "/drift.log")) {
+        Log::Warning("Cannot write the log file in {0}", data_dir);
+    }
+    SeedGlobalRandom(options_.seed);
+
+    KeyValueStore store;
+    if (have_data_dir)
+        store.Open(data_dir + "/" + kSaveStoreFileName);
+
+    WindowSettings window_settings;
+    window_settings.width = options_.width;
+    window_settings.height = options_.height;
+    window_settings.headless = options_.headless;
+    window_settings.fullscreen = options_.fullscreen;
+    std::unique_ptr<Window> window = Window::Open(window_settings);
+    if (!window) {
+        Log::Error("The game needs a display with OpenGL (or --headless with Mesa's EGL)");
+        return 1;
+    }
+
+    RunReport report;
+    FrameStats stats;
+    int exit_code = 0;
+    {
+        Engine engine;
+        AppContext context{engine, store, report, options_, window.get(), data_dir};
+        if (setup_game)
+            setup_game(context);
+
+        auto last = WallClock::now();
+        bool running = true;
+        while (running) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                switch (event.type) {
+                    case SDL_QUIT:
+                        engine.Quit();
+                        break;
+                    case SDL_WINDOWEVENT:
+                        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+                            !options_.headless) {
+                            engine.SetPaused(true);
+                        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                            engine.SetPaused(false);
+                        }
+                        break;
+                    case SDL_APP_WILLENTERBACKGROUND:
+                        engine.SetPaused(true);
+                        break;
+                    case SDL_APP_DIDENTERFOREGROUND:
+                        engine.SetPaused(false);
+                        break;
+                    case SDL_APP_TERMINATING:
+                        engine.Quit();
+                        break;
+                    case SDL_KEYDOWN:
+                        if (event.key.keysym.sym == SDLK_F11 ||
+                            (event.key.keysym.sym == SDLK_RETURN &&
+                             (event.key.keysym.mod & KMOD_ALT))) {
+                            window->ToggleFullscreen();
+                        }
+                        break;
+                    default:
+                        break;
+                }
+            }
+            if (ShouldStop(engine))
+                break;
+            if (engine.paused()) {
+                // Nothing advances while paused; wait for the window to come back.
+                SDL_WaitEventTimeout(nullptr, 100);
+                last = WallClock::now();
+                continue;
+            }
+            const auto frame_start = WallClock::now();
+            const float real_delta = options_.headless
+                                         ? kHeadlessStep
+                                         : static_cast<float>(SecondsBetween(last, frame_start));
+            last = frame_start;
+
+            glViewport(0, 0, window->PixelWidth(), window->PixelHeight());
+            glClearColor(0.725f, 0.780f, 0.839f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            engine.Step(real_delta);
+            running = !ShouldStop(engine);
+            if (!running && !options_.screenshot_path.empty()) {
+                if (!window->SaveScreenshot(options_.screenshot_path))
+                    exit_code = 1;
+            }
+            window->SwapBuffers();
+            stats.Record(SecondsBetween(frame_start, WallClock::now()) * 1000.0);
+        }
+        engine.Quit();
+        if (store.IsOpen() && !store.Flush())
+            Log::Error("Saving progress failed at exit");
+
+        report.Set("frames", static_cast<std::int64_t>(engine.clock().frame_count));
+        report.Set("game_seconds", engine.clock().time);
+        report.Set("objects_alive", static_cast<std::int64_t>(engine.ObjectCount()));
+        report.Set("frame_ms.median", stats.Median());
+        report.Set("frame_ms.p99", stats.Percentile(99));
+        report.Set("frame_ms.max", stats.Max());
+        report.RunProviders();
+    }
+    if (!options_.report_path.empty()) {
+        report.Set("wall_seconds", SecondsBetween(wall_start, WallClock::now()));
+        report.Set("log.errors", Log::Count(LogLevel::Error));
+        report.Set("log.warnings", Log::Count(LogLevel::Warning));
+        report.Set("peak_resident_bytes", PeakResidentBytes());
+        if (!report.WriteFile(options_.report_path))
+            exit_code = 1;
+    }
+    Log::SetFile("");
+    return exit_code;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+// What the command line asks of a run of the game.
+struct RunOptions {
+    bool headless = false;
+    std::optional<std::int64_t> frames;  // stop after this many frames
+    std::optional<double> seconds;       // stop after this much game time
+    std::uint64_t seed = 1;
+    bool seed_given = false;
+    std::string data_dir;  // empty: the user's data folder
+    LogLevel log_level = LogLevel::Info;
+    std::string report_path;
+    std::string screenshot_path;
+    bool autopilot = false;
+    float autopilot_skill = 1.0f;
+    int level = -1;  // -1: the game's own choice
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    bool show_help = false;
+};
+
+struct ParseResult {
+    RunOptions options;
+    std::string error;  // empty on success
+};
+
+ParseResult ParseRunOptions(const std::vector<std::string>& args);
+const char* RunOptionsHelp();
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "platform/app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::ParseRunOptions;
+
+TEST(RunOptions, ParsesEveryOption) {
+    auto r = ParseRunOptions(
+        {"--headless", "--frames",     "120",     "--seconds",         "2.5",     "--seed",
+         "42",         "--data-dir",   "/tmp/x",  "--log-level",       "warning", "--report",
+         "r.json",     "--screenshot", "s.png",   "--autopilot-skill", "0.3",     "--level",
+         "1",          "--size",       "720x1280"});
+    ASSERT_EQ(r.error, "");
+    const auto& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames.value(), 120);
+    EXPECT_DOUBLE_EQ(o.seconds.value(), 2.5);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.data_dir, "/tmp/x");
+    EXPECT_EQ(o.log_level, engine::LogLevel::Warning);
+    EXPECT_EQ(o.report_path, "r.json");
+    EXPECT_EQ(o.screenshot_path, "s.png");
+    EXPECT_TRUE(o.autopilot);
+    EXPECT_FLOAT_EQ(o.autopilot_skill, 0.3f);
+    EXPECT_EQ(o.level, 1);
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+}
+
+TEST(RunOptions, RefusesBadInputWithAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--frames"}, "Option --frames needs a value"},
+        {{"--frames", "ten"}, "Bad value for --frames: 'ten'"},
+        {{"--frames", "-1"}, "Bad value for --frames: '-1'"},
+        {{"--seconds", "1s"}, "Bad value for --seconds: '1s'"},
+        {{"--log-level", "loud"}, "Bad value for --log-level: 'loud'"},
+        {{"--autopilot-skill", "1.5"}, "Bad value for --autopilot-skill: '1.5'"},
+        {{"--size", "540"}, "Bad value for --size: '540'"},
+        {{"--warp"}, "Unknown option --warp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseRunOptions(c.args).error, c.error);
+}
+
+TEST(RunOptions, DefaultsOpenAPortraitWindow) {
+    auto r = ParseRunOptions({});
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.frames.has_value());
+    EXPECT_EQ(r.options.width, 540);
+    EXPECT_EQ(r.options.height, 960);
+}
+
+}  // namespace
