@@ -9,6 +9,7 @@
 #include "platform/app/window.h"
 #include "platform/math/random.h"
 #include "platform/store/data_directory.h"
+#include "platform/store/save_store.h"
 
 namespace engine {
 
@@ -58,6 +59,7 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
     std::unique_ptr<Window> window = Window::Open(window_settings);
     if (!window) {
         Log::Error("The game needs a display with OpenGL (or --headless with Mesa's EGL)");
+        InstallSaveStore(nullptr);
         return 1;
     }
 
@@ -153,6 +155,7 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         if (!report.WriteFile(options_.report_path))
             exit_code = 1;
     }
+    InstallSaveStore(nullptr);
     Log::SetFile("");
     return exit_code;
 }
