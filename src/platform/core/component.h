@@ -9,6 +9,15 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Component;
+
+// Copies a component for a template copy (its copy constructor, through the concrete type).
+using ComponentCloneFn = Component* (*)(const Component&);
+
+template <class T>
+Component* CloneComponentAs(const Component& original) {
+    return new T(static_cast<const T&>(original));
+}
 
 // Behaviour attached to a game object. The engine calls the hooks below:
 //   Awake        once, the first time the object is active in a running scene
@@ -67,10 +76,8 @@ private:
     friend class Engine;
     friend class Scheduler;
 
-    using CloneFn = Component* (*)(const Component&);
-
     GameObject* owner_ = nullptr;
-    CloneFn clone_ = nullptr;
+    ComponentCloneFn clone_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
