@@ -7,6 +7,8 @@
 
 #include "platform/app/frame_stats.h"
 #include "platform/app/window.h"
+#include "platform/input/input.h"
+#include "platform/input/sdl_input.h"
 #include "platform/math/random.h"
 #include "platform/store/data_directory.h"
 #include "platform/store/save_store.h"
@@ -68,6 +70,7 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
     int exit_code = 0;
     {
         Engine engine;
+        Input input(window->PixelWidth(), window->PixelHeight());
         AppContext context{engine, store, report, options_, window.get(), data_dir};
         if (setup_game)
             setup_game(context);
@@ -75,8 +78,14 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         auto last = WallClock::now();
         bool running = true;
         while (running) {
+            input.BeginFrame();
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
+                InputEvent translated;
+                if (TranslateSdlEvent(event, window->PixelWidth(), window->PixelHeight(),
+                                      translated)) {
+                    input.HandleEvent(translated);
+                }
                 switch (event.type) {
                     case SDL_QUIT:
                         engine.Quit();
