@@ -4,6 +4,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/reflect/reflect.h"
 
 namespace engine {
 
@@ -63,13 +64,19 @@ public:
     virtual void OnTriggerEnter(Component& /*other*/) {}
     virtual void OnTriggerExit(Component& /*other*/) {}
 
-    // Name of the component's type for messages; registered types override it.
-    virtual const char* TypeName() const { return "Component"; }
+    // The component's concrete type, as reflection describes it.
+    const TypeInfo& Type() const { return type_ ? *type_ : TypeOf<Component>(); }
+    std::string_view TypeName() const { return Type().Name(); }
+
+    static void Reflect(TypeBuilder<Component>& t) {
+        t.Name("Component").Namespace("engine");
+        t.Property("enabled", &Component::enabled, &Component::SetEnabled);
+    }
 
 protected:
     Component() = default;
     // A copy keeps the authored state only; identity, owner and lifecycle progress are fresh.
-    Component(const Component& other) : Object(), enabled_(other.enabled_) {}
+    Component(const Component& other) : Object(), enabled_(other.enabled_), type_(other.type_) {}
 
 private:
     friend class GameObject;
@@ -79,6 +86,7 @@ private:
     GameObject* owner_ = nullptr;
     ComponentCloneFn clone_ = nullptr;
     bool enabled_ = true;
+    const TypeInfo* type_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;

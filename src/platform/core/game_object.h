@@ -46,15 +46,19 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
         T& ref = *component;
-        if constexpr (std::is_copy_constructible_v<T>)
+        if constexpr (std::is_copy_constructible_v<T>) {
             component->clone_ = &CloneComponentAs<T>;
+        }
+        component->type_ = &TypeOf<T>();
         Attach(std::move(component));
         return ref;
     }
     // For components made from data by type name: the caller supplies the copy function
     // (null when the type cannot be copied).
-    Component& AddComponent(std::unique_ptr<Component> component, ComponentCloneFn clone) {
+    Component& AddComponent(std::unique_ptr<Component> component, const TypeInfo& type,
+                            ComponentCloneFn clone) {
         component->clone_ = clone;
+        component->type_ = &type;
         Component& ref = *component;
         Attach(std::move(component));
         return ref;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/reflect/reflect.h"
 
 namespace engine {
 
@@ -89,6 +90,9 @@ public:
         Assign(object);
         return *this;
     }
+
+    // Data files see Handle<T> as a reference to a T, whatever T is.
+    static void Reflect(TypeBuilder<Handle>& t) { t.template Template<engine::Handle>(); }
 };
 
 }  // namespace engine

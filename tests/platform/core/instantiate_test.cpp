@@ -34,7 +34,7 @@ struct Chassis : engine::Component {
 struct NotCopyable : engine::Component {
     NotCopyable() = default;
     NotCopyable(const NotCopyable&) = delete;
-    const char* TypeName() const override { return "NotCopyable"; }
+    static void Reflect(engine::TypeBuilder<NotCopyable>& t) { t.Name("NotCopyable"); }
 };
 
 class Templates : public testing_support::EngineFixture {
