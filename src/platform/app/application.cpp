@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/app/frame_stats.h"
 #include "platform/app/window.h"
@@ -24,6 +25,17 @@ double SecondsBetween(WallClock::time_point a, WallClock::time_point b) {
 }
 
 }  // namespace
+
+std::string Application::FindAssetsRoot() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto beside = exe.parent_path() / "assets";
+        if (std::filesystem::is_directory(beside, error))
+            return beside.string();
+    }
+    return DRIFT_SOURCE_ASSETS;
+}
 
 bool Application::ShouldStop(const Engine& engine) const {
     if (engine.QuitRequested())
@@ -65,13 +77,15 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         return 1;
     }
 
+    AssetDatabase assets(FindAssetsRoot());
+    AssetDatabase::Install(&assets);
     RunReport report;
     FrameStats stats;
     int exit_code = 0;
     {
         Engine engine;
         Input input(window->PixelWidth(), window->PixelHeight());
-        AppContext context{engine, store, report, options_, window.get(), data_dir};
+        AppContext context{engine, store, report, options_, window.get(), assets, data_dir};
         if (setup_game)
             setup_game(context);
 
@@ -164,6 +178,7 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         if (!report.WriteFile(options_.report_path))
             exit_code = 1;
     }
+    AssetDatabase::Install(nullptr);
     InstallSaveStore(nullptr);
     Log::SetFile("");
     return exit_code;

@@ -6,6 +6,7 @@
 #include "platform/app/options.h"
 #include "platform/app/run_report.h"
 #include "platform/core/engine.h"
+#include "platform/serialize/asset_database.h"
 #include "platform/store/key_value_store.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ struct AppContext {
     RunReport& report;
     const RunOptions& options;
     Window* window;  // null only if the game runs without rendering (never in normal runs)
+    AssetDatabase& assets;
     std::string data_dir;
 };
 
@@ -32,6 +34,9 @@ public:
     int Run(const std::function<void(AppContext&)>& setup_game);
 
     static constexpr float kHeadlessStep = 1.0f / 60.0f;
+
+    // The data folder: assets/ beside the executable, else the source tree's.
+    static std::string FindAssetsRoot();
 
 private:
     bool ShouldStop(const Engine& engine) const;
