@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "platform/app/debug_overlay.h"
 #include "platform/app/frame_stats.h"
 #include "platform/app/window.h"
 #include "platform/input/input.h"
@@ -85,6 +86,7 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
     {
         Engine engine;
         Input input(window->PixelWidth(), window->PixelHeight());
+        DebugOverlay overlay(*window, options_.debug_overlay);
         AppContext context{engine, store, report, options_, window.get(), assets, data_dir};
         if (setup_game)
             setup_game(context);
@@ -95,6 +97,8 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
             input.BeginFrame();
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
+                if (overlay.ProcessEvent(event))
+                    continue;
                 InputEvent translated;
                 if (TranslateSdlEvent(event, window->PixelWidth(), window->PixelHeight(),
                                       translated)) {
@@ -150,13 +154,16 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
             glClearColor(0.725f, 0.780f, 0.839f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             engine.Step(real_delta);
+            overlay.Draw(engine);
             running = !ShouldStop(engine);
             if (!running && !options_.screenshot_path.empty()) {
                 if (!window->SaveScreenshot(options_.screenshot_path))
                     exit_code = 1;
             }
             window->SwapBuffers();
-            stats.Record(SecondsBetween(frame_start, WallClock::now()) * 1000.0);
+            const double frame_ms = SecondsBetween(frame_start, WallClock::now()) * 1000.0;
+            stats.Record(frame_ms);
+            overlay.RecordFrame(static_cast<float>(frame_ms));
         }
         engine.Quit();
         if (store.IsOpen() && !store.Flush())

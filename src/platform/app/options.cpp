@@ -33,6 +33,7 @@ const char* RunOptionsHelp() {
            "  --level N             level to open\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --fullscreen          start full screen\n"
+           "  --debug-overlay       show the developer overlay (F3 toggles it)\n"
            "  --help                this text\n";
 }
 
@@ -60,6 +61,8 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
             o.autopilot = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (arg == "--debug-overlay") {
+            o.debug_overlay = true;
         } else if (arg == "--help" || arg == "-h") {
             o.show_help = true;
         } else if (arg == "--frames") {

@@ -26,6 +26,7 @@ struct RunOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    bool debug_overlay = false;  // developer overlay visible from the start (F3 toggles it)
     bool show_help = false;
 };
 

@@ -33,6 +33,8 @@ public:
     int PixelWidth() const;
     int PixelHeight() const;
     bool IsGles() const { return gles_; }
+    SDL_Window* NativeWindow() const { return window_; }
+    void* NativeContext() const { return context_; }
     bool IsHeadless() const { return headless_; }
     // Reads the last drawn frame and writes it as PNG. False (logged) on failure.
     bool SaveScreenshot(const std::string& path) const;

@@ -38,3 +38,10 @@ execute_process(COMMAND ${DRIFT} --frames lots RESULT_VARIABLE rc OUTPUT_QUIET E
 if(NOT rc EQUAL 2)
     message(FATAL_ERROR "a bad option should exit 2, got ${rc}")
 endif()
+
+# The developer overlay draws on the offscreen context too.
+execute_process(COMMAND ${DRIFT} --headless --frames 3 --debug-overlay --data-dir ${OUT}/data
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "drift with the developer overlay exited with ${rc}")
+endif()
