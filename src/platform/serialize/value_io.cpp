@@ -200,6 +200,24 @@ bool ReadAsset(const json& j, const TypeInfo& type, void* destination, LoadConte
     return true;
 }
 
+bool ReadProperty(const json& j, const PropertyInfo& property, InstanceRef instance,
+                  LoadContext& context) {
+    const TypeInfo& value_type = property.ValueType();
+    if (!value_type.CanCreate()) {
+        context.Error("this property cannot be set from data files");
+        return false;
+    }
+    void* value = value_type.Create();
+    // Start from the current value so that a partial struct keeps what the file leaves out.
+    if (property.CanRead())
+        property.Get(instance, value);
+    const bool ok = ReadValue(j, value_type, value, context);
+    if (ok)
+        property.Set(instance, value);
+    value_type.Destroy(value);
+    return ok;
+}
+
 }  // namespace
 
 void LoadContext::Error(std::string_view problem) {
@@ -234,8 +252,14 @@ bool ReadFields(const json& fields, const TypeInfo& type, void* instance, LoadCo
         FieldScope scope(context, it.key());
         const FieldInfo* field = type.FindField(it.key());
         if (!field) {
-            context.Error("no such field in " + std::string(type.Name()));
-            ok = false;
+            // Types that keep their state behind setters expose writable properties instead.
+            const PropertyInfo* property = type.FindProperty(it.key());
+            if (!property || !property->CanWrite()) {
+                context.Error("no such field in " + std::string(type.Name()));
+                ok = false;
+                continue;
+            }
+            ok = ReadProperty(it.value(), *property, InstanceRef{&type, instance}, context) && ok;
             continue;
         }
         void* address = field->Address(InstanceRef{&type, instance});

@@ -583,4 +583,15 @@ void SplineComputer::Project(Vec3 point, SplineSample& result, double from, doub
     result.percent = std::clamp(DistanceAtParameter(best_u) / length_, lo_percent, hi_percent);
 }
 
+void SplineComputer::Reflect(TypeBuilder<SplineComputer>& t) {
+    t.Name("SplineComputer").Namespace("engine").Base<Component>();
+    t.Property(
+        "points", [](const SplineComputer& s) { return s.GetPoints(); },
+        [](SplineComputer& s, const std::vector<SplinePoint>& points) { s.SetPoints(points); });
+    t.Property("sampleRate", &SplineComputer::SampleRate, &SplineComputer::SetSampleRate);
+    t.Property(
+        "worldSpace", [](const SplineComputer& s) { return s.GetSpace() == Space::World; },
+        [](SplineComputer& s, bool world) { s.SetSpace(world ? Space::World : Space::Local); });
+}
+
 }  // namespace engine

@@ -23,6 +23,9 @@ namespace engine {
 // rebuild allocates only when the table grows.
 class SplineComputer : public Component {
 public:
+    // Data files author the points ("points": [{"position": [...], ...}]), space and sample rate.
+    static void Reflect(TypeBuilder<SplineComputer>& t);
+
     enum class Space { World, Local };
 
     static constexpr int kDefaultSampleRate = 32;

@@ -4,6 +4,7 @@
 
 #include "platform/math/rotation.h"
 #include "platform/math/types.h"
+#include "platform/reflect/reflect.h"
 
 namespace engine {
 
@@ -24,6 +25,12 @@ struct SplinePoint {
     Color color = Color::White;
 
     bool operator==(const SplinePoint&) const = default;
+
+    static void Reflect(TypeBuilder<SplinePoint>& t) {
+        t.Name("SplinePoint").Namespace("engine");
+        t.Field("position", &SplinePoint::position).Field("normal", &SplinePoint::normal);
+        t.Field("size", &SplinePoint::size).Field("color", &SplinePoint::color);
+    }
 };
 
 // The spline at one percent, in world space. direction, normal and right are unit vectors and

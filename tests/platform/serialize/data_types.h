@@ -50,10 +50,22 @@ struct RaceTuning : CarTuning {
 
 struct CameraRig : engine::Component {
     float _height = 1;
+    // State behind a setter, as some engine components keep it.
+    const std::vector<Gear>& Stops() const { return stops_; }
+    void SetStops(const std::vector<Gear>& stops) {
+        stops_ = stops;
+        ++stop_changes;
+    }
+    int stop_changes = 0;
     static void Reflect(engine::TypeBuilder<CameraRig>& t) {
         t.Name("CameraRig").Namespace("data_test").Base<engine::Component>();
         t.Field("_height", &CameraRig::_height);
+        t.Property("stops", &CameraRig::Stops, &CameraRig::SetStops);
+        t.ReadOnlyProperty("stopCount", [](const CameraRig& r) { return r.Stops().size(); });
     }
+
+private:
+    std::vector<Gear> stops_;
 };
 
 // A component with one field of every kind.

@@ -111,6 +111,25 @@ TEST_F(ValueIo, OneBadFieldDoesNotStopTheOthers) {
     EXPECT_EQ(log.CountAt(LogLevel::Error), 2);
 }
 
+TEST_F(ValueIo, WritablePropertiesAreSetThroughTheirSetter) {
+    engine::Engine world;
+    auto& rig = engine::GameObject::Create().AddComponent<CameraRig>();
+    engine::LoadContext context;
+    context.file = "scenes/x";
+    testing_support::LogCapture log;
+    EXPECT_TRUE(engine::ReadFields(json::parse(R"({"stops": [{"ratio": 2}, {"ratio": 3}]})"),
+                                   engine::TypeOf<CameraRig>(), &rig, context));
+    ASSERT_EQ(rig.Stops().size(), 2u);
+    EXPECT_FLOAT_EQ(rig.Stops()[1].ratio, 3);
+    EXPECT_EQ(rig.stop_changes, 1);
+    // A bad value never reaches the setter; a read-only property cannot be written.
+    EXPECT_FALSE(engine::ReadFields(json::parse(R"({"stops": 4, "stopCount": 1})"),
+                                    engine::TypeOf<CameraRig>(), &rig, context));
+    EXPECT_EQ(rig.stop_changes, 1);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "scenes/x: field 'stopCount': no such field in CameraRig"));
+}
+
 TEST_F(ValueIo, WrittenValuesReadBackTheSame) {
     engine::Engine world;
     auto& a = engine::GameObject::Create().AddComponent<Everything>();
