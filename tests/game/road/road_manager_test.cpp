@@ -1,0 +1,206 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/time.h"
+#include "platform/math/random.h"
+#include "road_fixture.h"
+#include "support/log_capture.h"
+
+namespace road_test {
+namespace {
+
+using engine::GameObject;
+
+// Stands in for the menu's loading screen.
+class FakeLoadingScreen : public engine::Component, public LoadingScreenControl {
+public:
+    bool LoadingScreenVisible() const override { return visible; }
+    void ToggleLoadingScreen(bool v) override {
+        visible = v;
+        hidden_at_frame = engine::Time::FrameCount();
+    }
+    bool visible = true;
+    std::uint64_t hidden_at_frame = 0;
+};
+
+class Roads : public RoadFixture {
+protected:
+    RoadManager& MakeManager(bool first_piece, bool pooling, int templates = 2) {
+        GameObject& holder = GameObject::Create("Road");
+        // Inactive while authored, as a scene file would build it, so Start sees the settings.
+        holder.SetActive(false);
+        auto& manager = holder.AddComponent<RoadManager>();
+        for (int i = 0; i < templates; ++i) {
+            manager._splineTemplates.emplace_back(&MakeSegment(
+                "Segment" + std::to_string(i), i == 0 ? Straight(30) : QuarterRight(20),
+                std::vector<float>(12, 3.0f), 1, 0));
+        }
+        if (first_piece)
+            manager._firstPiece = &MakeSegment("First", Straight(30), {6, 6, 6});
+        if (pooling) {
+            manager._usePooling = true;
+            manager._roadPooling = &holder.AddComponent<PoolingSystem>();
+        }
+        holder.SetActive(true);
+        return manager;
+    }
+    std::vector<int> PoolCounts(RoadManager& m) {
+        std::vector<int> counts;
+        PoolingSystem* pool = m._roadPooling.Get();
+        for (int g = 0; g < pool->GroupCount(); ++g) {
+            counts.push_back(pool->ActiveCount(g));
+            counts.push_back(pool->InactiveCount(g));
+        }
+        return counts;
+    }
+};
+
+TEST_F(Roads, TheChainGrowsToTheMinimumAtOneSegmentPerSecond) {
+    RoadManager& m = MakeManager(true, false);
+    Frames(1);  // Start
+    EXPECT_EQ(m.RoadPieces().size(), 2u);
+    m.ResetLevel();
+    EXPECT_EQ(m.RoadPieces().size(), 2u);  // first piece plus one, synchronously
+    Frames(59);
+    EXPECT_EQ(m.RoadPieces().size(), 2u);
+    Frames(1);
+    EXPECT_EQ(m.RoadPieces().size(), 3u);
+    Frames(300);
+    EXPECT_EQ(m.RoadPieces().size(), 3u);
+}
+
+TEST_F(Roads, SegmentsJoinJustBelowThePreviousEndWithItsRotation) {
+    RoadManager& m = MakeManager(false, false, 2);
+    Frames(1 + 120);
+    ASSERT_EQ(m.RoadPieces().size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        GameObject* previous = m.RoadPieces()[i - 1].Get();
+        GameObject* next = m.RoadPieces()[i].Get();
+        const auto end =
+            previous->GetComponent<engine::SplineComputer>()->Evaluate(RoadManager::kJoinPercent);
+        const glm::vec3 start = next->transform().Position();
+        EXPECT_NEAR(glm::distance(start, end.position - glm::vec3(0, 0.05f, 0)), 0, 1e-4);
+        EXPECT_NEAR(std::abs(glm::dot(next->transform().Rotation(), end.rotation)), 1, 1e-5);
+        EXPECT_EQ(next->GetComponent<RoadMesh>()->PrevMesh(), previous->GetComponent<RoadMesh>());
+        EXPECT_EQ(previous->GetComponent<RoadMesh>()->NextMesh(), next->GetComponent<RoadMesh>());
+    }
+}
+
+TEST_F(Roads, OnlyTheFirstRandomSegmentLoadsAtOnce) {
+    RoadManager& m = MakeManager(true, false);
+    Frames(1);
+    auto spawner = [&](std::size_t i) {
+        return m.RoadPieces()[i]->GetComponentInChildren<CountingObstacleSpawner>();
+    };
+    // Segment 1 (after the first piece) enabled its spawner in the same step; the first piece
+    // has none, so nothing held it back.
+    EXPECT_EQ(spawner(1)->enabled, 1);
+    EXPECT_TRUE(m.RoadPieces()[1]->GetComponent<RoadMesh>()->FinishedLoading());
+    Frames(60);
+    ASSERT_EQ(m.RoadPieces().size(), 3u);
+    EXPECT_EQ(spawner(2)->enabled, 1);
+    EXPECT_FALSE(m.RoadPieces()[2]->GetComponent<RoadMesh>()->FinishedLoading());
+    Frames(15);
+    EXPECT_TRUE(m.RoadPieces()[2]->GetComponent<RoadMesh>()->FinishedLoading());
+}
+
+TEST_F(Roads, TheLoadingScreenHidesAfterTheFirstWaitNeverAtOnce) {
+    for (bool first_piece : {true, false}) {
+        engine::Engine world;
+        RegisterRoadTypes();
+        auto& screen = GameObject::Create("menu").AddComponent<FakeLoadingScreen>();
+        MakeManager(first_piece, false);
+        world.Step(1.0f / 60);
+        EXPECT_TRUE(screen.visible);
+        for (int i = 0; i < 180 && screen.visible; ++i)
+            world.Step(1.0f / 60);
+        EXPECT_FALSE(screen.visible);
+        EXPECT_EQ(screen.hidden_at_frame, first_piece ? 61u : 121u) << first_piece;
+    }
+}
+
+TEST_F(Roads, LeavingASegmentDropsTheOldestAndNamesCountFromOneAfterAReset) {
+    RoadManager& m = MakeManager(true, false);
+    Frames(61);
+    ASSERT_EQ(m.RoadPieces().size(), 3u);
+    engine::Handle<GameObject> oldest = m.RoadPieces()[0];
+    GameObject* second = m.RoadPieces()[1].Get();
+    testing_support::LogCapture log;
+    m.UserReachedEndOfRoad();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "destroying!!"));
+    EXPECT_EQ(m.RoadPieces()[0].Get(), second);
+    EXPECT_EQ(second->GetComponent<RoadMesh>()->PrevMesh(), nullptr);  // the link back is gone
+    Frames(1);
+    EXPECT_FALSE(oldest);  // a copy, released by destruction
+    m.ResetLevel();
+    EXPECT_EQ(m.RoadPieces()[0]->name(), "First(Clone)1");
+    EXPECT_EQ(m.RoadPieces()[1]->name().back(), '2');
+}
+
+TEST_F(Roads, AnAuthoredChainIsLinkedAndNeverReset) {
+    GameObject& holder = GameObject::Create("Road");
+    holder.SetActive(false);
+    auto& m = holder.AddComponent<RoadManager>();
+    m.generateOnAwake = false;
+    for (int i = 0; i < 3; ++i) {
+        m._roadPieces.emplace_back(&engine.Instantiate(MakeSegment("s", Straight(9), {3})));
+    }
+    holder.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(m.RoadPieces()[1]->GetComponent<RoadMesh>()->PrevMesh(),
+              m.RoadPieces()[0]->GetComponent<RoadMesh>());
+    m.ResetLevel();
+    EXPECT_EQ(m.RoadPieces().size(), 3u);
+    EXPECT_TRUE(m.RoadPieces()[2]);
+}
+
+TEST_F(Roads, PooledSegmentsAlwaysGoBackSoAThousandResetsLeaveThePoolAsItWas) {
+    engine::SeedGlobalRandom(11);
+    RoadManager& m = MakeManager(true, true, 3);
+    Frames(1);
+    const auto counts_at_start = [&] {
+        auto c = PoolCounts(m);
+        return c;
+    }();
+    // One segment out of the pool right after the start.
+    int in_use = 0;
+    for (std::size_t i = 1; i < counts_at_start.size(); i += 2)
+        in_use += counts_at_start[i - 1];
+    EXPECT_EQ(in_use, 1);
+    for (int i = 0; i < 1000; ++i) {
+        m.ResetLevel();
+        if (i % 100 == 0)
+            Frames(61);  // now and then let the chain fill up first
+    }
+    Frames(1);
+    auto after = PoolCounts(m);
+    int total_after = 0;
+    int in_use_after = 0;
+    for (std::size_t i = 0; i < after.size(); i += 2) {
+        in_use_after += after[i];
+        total_after += after[i] + after[i + 1];
+    }
+    EXPECT_EQ(total_after, 9);  // 3 templates x 3 copies, none lost or destroyed
+    EXPECT_EQ(in_use_after, static_cast<int>(m.RoadPieces().size()) - 1);  // minus the first piece
+    PoolingSystem* pool = m._roadPooling.Get();
+    for (int g = 0; g < 3; ++g) {
+        for (int n = 0; n < pool->InactiveCount(g); ++n) {
+            GameObject* copy = pool->ActivateGO(g);
+            ASSERT_NE(copy, nullptr);  // no destroyed object in the pool
+        }
+    }
+}
+
+TEST_F(Roads, TheFirstPieceIsDestroyedOnReleaseNeverPooled) {
+    RoadManager& m = MakeManager(true, true, 1);
+    Frames(61);
+    engine::Handle<GameObject> first = m.RoadPieces()[0];
+    m.UserReachedEndOfRoad();  // pretend the car left it
+    Frames(1);
+    EXPECT_FALSE(first);
+    auto counts = PoolCounts(m);
+    EXPECT_EQ(counts[0] + counts[1], 3);
+}
+
+}  // namespace
+}  // namespace road_test
