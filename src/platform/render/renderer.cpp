@@ -1,0 +1,361 @@
+#include "platform/render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/math/scalar.h"
+#include "platform/render/camera.h"
+#include "platform/render/drawable.h"
+#include "platform/render/frustum.h"
+#include "platform/render/graphics.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/render_texture.h"
+#include "platform/render/screen.h"
+#include "platform/render/shader.h"
+#include "platform/render/shader_program.h"
+#include "platform/render/sky.h"
+#include "platform/render/system_info.h"
+#include "platform/render/uniform_upload.h"
+
+namespace engine {
+
+namespace {
+
+// Queues from here up draw after the opaque ones, back to front.
+constexpr int kFirstTransparentQueue = 2500;
+
+}  // namespace
+
+Renderer::Renderer() {
+    opaque_.reserve(1024);
+    transparent_.reserve(256);
+    cameras_.reserve(8);
+}
+
+Renderer::~Renderer() {
+    Shutdown();
+}
+
+bool Renderer::Init(bool gles) {
+    if (ready_)
+        return true;
+    const int version = epoxy_gl_version();
+    const bool desktop = epoxy_is_desktop_gl();
+    if ((desktop && version < 33) || (!desktop && version < 30)) {
+        Log::Error("The renderer needs OpenGL ES 3.0 or OpenGL 3.3; the context offers {0}.{1}",
+                   version / 10, version % 10);
+        return false;
+    }
+    gpu::Start(gles);
+    SystemInfo::CaptureGraphics();
+    sky_material_ = std::make_unique<Material>("Hidden/Sky");
+    caster_material_ = std::make_unique<Material>("Hidden/ShadowCaster");
+    error_material_ = std::make_unique<Material>("Hidden/Error");
+    copy_material_ = std::make_unique<Material>("Hidden/Blit");
+    ready_ = true;
+    return true;
+}
+
+void Renderer::Shutdown() {
+    if (!ready_)
+        return;
+    // Pool and shadow map first: they are render textures, whose release needs the context.
+    RenderTexture::FreeAllTemporaries();
+    shadow_map_.reset();
+    Shader::SetGlobalTexture(shader_ids::Ids().shadow_map, nullptr);
+    Shader::SetGlobalTexture(shader_ids::Ids().camera_depth_texture, nullptr);
+    gpu::Stop();
+    ready_ = false;
+}
+
+void Renderer::SetFrameGlobals(Engine& engine) {
+    const auto& ids = shader_ids::Ids();
+    const float t = static_cast<float>(engine.clock().time);
+    Shader::SetGlobalVector(ids.time, Vec4(t / 20.0f, t, t * 2.0f, t * 3.0f));
+    Shader::SetGlobalColor(ids.ambient_color, RenderSettings::ambientLight());
+    if (const Light* light = Light::Main()) {
+        // Shaders want the direction towards the light.
+        Shader::SetGlobalVector(ids.light_direction, Vec4(-light->direction(), 0));
+        const Color c = light->color() * light->intensity();
+        Shader::SetGlobalVector(ids.light_color, Vec4(c.r, c.g, c.b, 1));
+    } else {
+        Shader::SetGlobalVector(ids.light_direction, Vec4(0, 1, 0, 0));
+        Shader::SetGlobalVector(ids.light_color, Vec4(0));
+    }
+}
+
+void Renderer::RenderFrame(Engine& engine, int pixel_width, int pixel_height) {
+    if (!ready_)
+        return;
+    RenderStats& stats = gpu::FrameStats();
+    stats = {};
+    Screen::SetSize(pixel_width, pixel_height);
+    // Something outside the renderer (the app's clear, a debug overlay) may have changed GL
+    // state since the last frame.
+    gpu::InvalidateState();
+    SetFrameGlobals(engine);
+
+    // Insertion sort: stable (equal depths keep enabling order) without the buffer
+    // std::stable_sort allocates, and there are only a few cameras.
+    cameras_.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());
+    for (std::size_t i = 1; i < cameras_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && cameras_[j]->depth() < cameras_[j - 1]->depth(); --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
+    }
+
+    shadows_active_ = false;
+    const Light* light = Light::Main();
+    if (QualitySettings::shadows() && light && light->shadows() && !cameras_.empty()) {
+        const Camera* view = Camera::Main();
+        RenderShadowMap(view ? *view : *cameras_.front(), *light);
+    }
+    for (Camera* camera : cameras_)
+        RenderCamera(*camera);
+
+    RenderTexture::ReleaseUnusedTemporaries();
+    gpu::BindFramebuffer(gpu::ScreenFramebuffer());
+    gpu::SetViewport(0, 0, pixel_width, pixel_height);
+    gpu::SetDepth(true, true);  // the app clears depth between frames
+    last_stats_ = stats;
+}
+
+// ---- Cameras -----------------------------------------------------------------------------
+
+void Renderer::RenderCamera(Camera& camera) {
+    const auto& ids = shader_ids::Ids();
+    ++gpu::FrameStats().cameras;
+    RenderTexture* target = camera.targetTexture().get();
+    const Rect pixels = camera.pixelRect();
+    if (pixels.width < 1 || pixels.height < 1)
+        return;
+    const bool clears = camera.clearFlags() == CameraClearFlags::Color ||
+                        camera.clearFlags() == CameraClearFlags::Sky;
+    // Off-screen first when the image is scaled, graded, or its depth is wanted afterwards.
+    // Cameras that draw over earlier ones (depth-only, nothing) stay on the screen, where the
+    // earlier image is.
+    const bool offscreen = !target && clears &&
+                           (QualitySettings::renderScale() < 1.0f || present_material_ ||
+                            camera.depthTextureEnabled());
+    std::shared_ptr<RenderTexture> temporary;
+    if (offscreen) {
+        const PixelSize size =
+            ScaledSize(static_cast<int>(pixels.width), static_cast<int>(pixels.height),
+                       QualitySettings::renderScale());
+        temporary = RenderTexture::GetTemporary(size.width, size.height, 24);
+        if (!temporary->Create()) {
+            RenderTexture::ReleaseTemporary(temporary);
+            temporary.reset();
+        }
+    }
+    if (temporary) {
+        gpu::BindFramebuffer(temporary->framebuffer());
+        gpu::SetViewport(0, 0, temporary->width(), temporary->height());
+    } else {
+        gpu::BindFramebuffer(target ? target->framebuffer() : gpu::ScreenFramebuffer());
+        gpu::SetViewport(static_cast<int>(pixels.x), static_cast<int>(pixels.y),
+                         static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    }
+    gpu::CountStateChange();
+
+    const Mat4 view = camera.worldToCameraMatrix();
+    const Mat4 proj = camera.projectionMatrix();
+    Shader::SetGlobalMatrix(ids.matrix_v, view);
+    Shader::SetGlobalMatrix(ids.matrix_p, proj);
+    Shader::SetGlobalMatrix(ids.matrix_vp, proj * view);
+    Shader::SetGlobalVector(ids.camera_pos, Vec4(camera.transform().Position(), 1));
+
+    // Clearing covers only this camera's rectangle when it shares the target.
+    const bool partial =
+        !temporary && (pixels.x > 0 || pixels.y > 0 || pixels.width < camera.TargetWidth() ||
+                       pixels.height < camera.TargetHeight());
+    if (partial) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<int>(pixels.x), static_cast<int>(pixels.y),
+                  static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    }
+    ClearTarget(camera);
+    if (partial)
+        glDisable(GL_SCISSOR_TEST);
+
+    camera.InvokePreRender();
+    Collect(camera);
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (a.program != b.program)
+            return a.program < b.program;
+        const int ma = a.material->sortId(), mb = b.material->sortId();
+        if (ma != mb)
+            return ma < mb;
+        return a.mesh < b.mesh;
+    });
+    std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        return a.distance > b.distance;
+    });
+    DrawItems(opaque_);
+    DrawItems(transparent_);
+
+    if (camera.depthTextureEnabled()) {
+        RenderTexture* depth_source = temporary ? temporary.get() : target;
+        if (depth_source && depth_source->depthTexture())
+            Shader::SetGlobalTexture(ids.camera_depth_texture, depth_source->depthTexture());
+    }
+    camera.InvokePostRender();
+    if (temporary) {
+        Present(*temporary, camera);
+        RenderTexture::ReleaseTemporary(temporary);
+    }
+}
+
+void Renderer::ClearTarget(Camera& camera) {
+    gpu::SetDepth(true, true);  // glClear honours the depth mask
+    switch (camera.clearFlags()) {
+        case CameraClearFlags::Color: {
+            const Color c = camera.backgroundColor();
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Sky:
+            if (Sky::Active()) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawSky(camera);
+            } else {
+                const Color c = camera.backgroundColor();
+                glClearColor(c.r, c.g, c.b, c.a);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            }
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+}
+
+void Renderer::DrawSky(const Camera& camera) {
+    const auto& ids = shader_ids::Ids();
+    const Sky& sky = *Sky::Active();
+    const Transform& t = camera.transform();
+    Vec3 ray_x(0), ray_y(0);
+    if (!camera.orthographic()) {
+        const float tan_half = std::tan(camera.fieldOfView() * 0.5f * kDeg2Rad);
+        ray_x = t.Right() * (tan_half * camera.aspect());
+        ray_y = t.Up() * tan_half;
+    }
+    sky_values_.SetColor(ids.sky_horizon, sky.horizon());
+    sky_values_.SetColor(ids.sky_zenith, sky.zenith());
+    sky_values_.SetVector(ids.sky_params, Vec4(sky.exponent(), 0, 0, 0));
+    sky_values_.SetVector(ids.sky_ray_x, Vec4(ray_x, 0));
+    sky_values_.SetVector(ids.sky_ray_y, Vec4(ray_y, 0));
+    sky_values_.SetVector(ids.sky_ray_z, Vec4(t.Forward(), 0));
+    Graphics::DrawFullScreen(*sky_material_, &sky_values_);
+}
+
+void Renderer::Collect(Camera& camera) {
+    opaque_.clear();
+    transparent_.clear();
+    RenderStats& stats = gpu::FrameStats();
+    const Frustum frustum = camera.frustum();
+    const LayerMask mask = camera.cullingMask();
+    const Vec3 eye = camera.transform().Position();
+    const Vec3 forward = camera.transform().Forward();
+    const KeywordMask globals = Shader::GlobalKeywords();
+    const KeywordMask shadows = shader_ids::KeywordBit(shader_ids::Ids().kw_shadows_on);
+    for (Drawable* d : DrawableList().items()) {
+        if (!Layers::Contains(mask, d->gameObject().layer()))
+            continue;
+        Mesh* mesh = d->MeshForCamera(camera);
+        if (!mesh || mesh->vertexCount() == 0)
+            continue;
+        const Bounds bounds = d->WorldBounds(*mesh);
+        if (!frustum.Intersects(bounds)) {
+            ++stats.culledDrawables;
+            continue;
+        }
+        if (!mesh->Upload())
+            continue;
+        ++stats.visibleDrawables;
+        const Mat4 world = d->LocalToWorld();
+        const float distance = glm::dot(bounds.center - eye, forward);
+        const KeywordMask receive = shadows_active_ && d->receiveShadows() ? shadows : 0;
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            if (mesh->subMeshRange(s).count == 0)
+                continue;
+            Material* material = d->MaterialFor(s);
+            if (!material)
+                material = error_material_.get();
+            ShaderProgram* program =
+                material->shader()->Program(material->keywords() | globals | receive);
+            if (!program) {
+                material = error_material_.get();
+                program = material->shader()->Program(0);
+                if (!program)
+                    continue;
+            }
+            const int queue = material->renderQueue();
+            DrawItem item{program, material, mesh, d, world, s, queue, distance};
+            if (queue >= kFirstTransparentQueue) {
+                transparent_.push_back(item);
+            } else {
+                opaque_.push_back(item);
+            }
+        }
+    }
+}
+
+void Renderer::DrawItems(const std::vector<DrawItem>& items) {
+    ShaderProgram* current_program = nullptr;
+    const Material* current_material = nullptr;
+    bool block_applied = false;  // the last upload carried a property block
+    for (const DrawItem& item : items) {
+        if (item.program != current_program) {
+            gpu::UseProgram(item.program->id());
+            current_program = item.program;
+            current_material = nullptr;
+            gpu::CountStateChange();
+        }
+        const bool has_block = item.drawable->HasPropertyBlock();
+        if (item.material != current_material || has_block || block_applied) {
+            UploadMaterialUniforms(*item.program, *item.material->shader(), item.material,
+                                   has_block ? &item.drawable->propertyBlock().values() : nullptr,
+                                   nullptr);
+            ApplyRenderState(item.material->renderState());
+            current_material = item.material;
+            block_applied = has_block;
+            gpu::CountStateChange();
+        }
+        UploadObjectUniforms(*item.program, item.world);
+        gpu::BindVertexArray(item.mesh->vertexArray());
+        const SubMeshRange r = item.mesh->subMeshRange(item.submesh);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * 4));
+        gpu::CountDraw(static_cast<int>(r.count / 3));
+    }
+}
+
+void Renderer::Present(RenderTexture& source, const Camera& camera) {
+    const Rect pixels = camera.pixelRect();
+    gpu::BindFramebuffer(gpu::ScreenFramebuffer());
+    gpu::SetViewport(static_cast<int>(pixels.x), static_cast<int>(pixels.y),
+                     static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    gpu::CountStateChange();
+    present_values_.SetTexture(shader_ids::Ids().main_tex,
+                               std::shared_ptr<Texture>(std::shared_ptr<Texture>(), &source));
+    Material& material = present_material_ ? *present_material_ : *copy_material_;
+    Graphics::DrawFullScreen(material, &present_values_);
+    present_values_.SetTexture(shader_ids::Ids().main_tex, nullptr);
+}
+
+}  // namespace engine
