@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/app/application.h"
+#include "platform/render/demo_scene.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,9 +18,11 @@ int main(int argc, char** argv) {
     }
     engine::Application app(parsed.options);
     return app.Run([](engine::AppContext& context) {
-        // The game's scenes arrive with the game flow; until then the main scene is empty.
+        context.assets.RegisterScene(context.engine, "Main");
+        // Until the game's own levels arrive, a demo scene shows what the renderer draws.
         context.engine.RegisterScene(
-            "Main", [] { return engine::SceneBuilder::FromFunction([](engine::Scene&) {}); });
+            "Demo", [] { return engine::SceneBuilder::FromFunction(engine::BuildDemoScene); });
         context.engine.LoadScene(0);
+        context.engine.LoadSceneAsync("Demo");
     });
 }

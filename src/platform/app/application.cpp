@@ -12,6 +12,8 @@
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/math/random.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/renderer.h"
 #include "platform/store/data_directory.h"
 #include "platform/store/save_store.h"
 
@@ -78,6 +80,12 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         return 1;
     }
 
+    Renderer renderer;
+    if (!renderer.Init(window->IsGles())) {
+        Log::Error("The game needs OpenGL ES 3.0 or OpenGL 3.3");
+        InstallSaveStore(nullptr);
+        return 1;
+    }
     AssetDatabase assets(FindAssetsRoot());
     AssetDatabase::Install(&assets);
     RunReport report;
@@ -87,7 +95,12 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         Engine engine;
         Input input(window->PixelWidth(), window->PixelHeight());
         DebugOverlay overlay(*window, options_.debug_overlay);
-        AppContext context{engine, store, report, options_, window.get(), assets, data_dir};
+        std::unique_ptr<PhysicsWorld> physics = PhysicsWorld::Install(engine);
+        AppContext context{engine,       store,     report, options_,
+                           window.get(), &renderer, assets, data_dir};
+        engine.AddHook(FramePhase::Render, [&] {
+            renderer.RenderFrame(engine, window->PixelWidth(), window->PixelHeight());
+        });
         if (setup_game)
             setup_game(context);
 
@@ -150,6 +163,7 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
                                          : static_cast<float>(SecondsBetween(last, frame_start));
             last = frame_start;
 
+            // Cameras clear their own area; this covers a frame with no camera at all.
             glViewport(0, 0, window->PixelWidth(), window->PixelHeight());
             glClearColor(0.725f, 0.780f, 0.839f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -175,8 +189,10 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         report.Set("frame_ms.median", stats.Median());
         report.Set("frame_ms.p99", stats.Percentile(99));
         report.Set("frame_ms.max", stats.Max());
+        report.Set("render.draw_calls", static_cast<std::int64_t>(renderer.Stats().drawCalls));
         report.RunProviders();
     }
+    renderer.Shutdown();
     if (!options_.report_path.empty()) {
         report.Set("wall_seconds", SecondsBetween(wall_start, WallClock::now()));
         report.Set("log.errors", Log::Count(LogLevel::Error));

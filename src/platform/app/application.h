@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Renderer;
 class Window;
 
 // What the runner hands the game when it sets up.
@@ -20,6 +21,7 @@ struct AppContext {
     RunReport& report;
     const RunOptions& options;
     Window* window;  // null only if the game runs without rendering (never in normal runs)
+    Renderer* renderer;
     AssetDatabase& assets;
     std::string data_dir;
 };

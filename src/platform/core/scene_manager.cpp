@@ -89,12 +89,7 @@ void Engine::DoSingleLoad(int build_index) {
     }
     loaded_.clear();
     active_scene_ = nullptr;
-    // Loads in flight belonged to the old world.
-    for (auto& load : loads_) {
-        if (load.operation)
-            load.operation->Complete();
-    }
-    loads_.clear();
+    // Additive loads asked for meanwhile still go ahead, after the new first scene.
     unloads_.clear();
     auto& entry = registered_scenes_[static_cast<std::size_t>(build_index)];
     auto builder = entry.second();

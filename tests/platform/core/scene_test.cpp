@@ -116,6 +116,16 @@ TEST_F(Scenes, SingleReloadRecreatesEverythingButSurvivors) {
     EXPECT_EQ(engine.FindGameObject("level0"), nullptr);
 }
 
+TEST_F(Scenes, AnAdditiveLoadAskedForAfterASingleLoadFollowsIt) {
+    engine.LoadScene(0);
+    auto level = engine.LoadSceneAsync("Level");
+    Frames(4);
+    ASSERT_TRUE(level->IsDone());
+    EXPECT_EQ(engine.SceneCount(), 2);
+    EXPECT_EQ(engine.GetSceneAt(0)->name(), "Main");
+    EXPECT_EQ(engine.GetSceneAt(1)->name(), "Level");
+}
+
 TEST_F(Scenes, UnknownScenesAreReported) {
     testing_support::LogCapture log;
     EXPECT_EQ(engine.LoadSceneAsync("Nowhere"), nullptr);
