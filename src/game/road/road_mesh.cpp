@@ -7,10 +7,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/road/pooling_system.h"
+#include "game/road/road_look.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/math/rotation.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 
 using engine::MeshBuffer;
 using engine::Vec2;
@@ -80,6 +84,68 @@ void RoadMesh::Awake() {
         _powerUpSpawners.emplace_back(spawner);
     if (_pieceConfig && ChannelCount() == 0)
         RefreshRoadPieceConfig(*_pieceConfig);
+
+    // Each segment draws and collides with a mesh of its own (copies never share one).
+    render_mesh_ = std::make_shared<engine::Mesh>("road");
+    render_mesh_->MarkDynamic();
+    auto* filter = GetComponent<engine::MeshFilter>();
+    if (!filter)
+        filter = &gameObject().AddComponent<engine::MeshFilter>();
+    filter->SetSharedMesh(render_mesh_);
+    if (!GetComponent<engine::MeshRenderer>()) {
+        gameObject().AddComponent<engine::MeshRenderer>(SharedRoadMaterial());
+    }
+    if (!GetComponent<engine::MeshCollider>())
+        gameObject().AddComponent<engine::MeshCollider>();
+}
+
+void RoadMesh::PublishMesh() {
+    if (!render_mesh_)
+        return;
+    const MeshBuffer& out = Output();
+    // The bent road is in world space; the segment's renderer and collider want its own space.
+    const glm::mat4 to_local = transform().WorldToLocal();
+    const glm::mat3 normal_to_local = glm::inverseTranspose(glm::mat3(to_local));
+    local_positions_.resize(out.positions.size());
+    local_normals_.resize(out.positions.size());
+    for (std::size_t i = 0; i < out.positions.size(); ++i) {
+        local_positions_[i] = Vec3(to_local * glm::vec4(out.positions[i], 1));
+        local_normals_[i] = i < out.normals.size()
+                                ? glm::normalize(normal_to_local * out.normals[i])
+                                : Vec3(0, 1, 0);
+    }
+    vertex_colors_.assign(out.positions.size(), engine::Color::White);
+    engine::Mesh& mesh = *render_mesh_;
+    mesh.Clear();
+    mesh.SetVertices(local_positions_);
+    mesh.SetNormals(local_normals_);
+    mesh.SetColors(vertex_colors_);
+    mesh.SetUVs(out.uvs);
+    const int sub_meshes = std::max<int>(1, static_cast<int>(out.subMeshes.size()));
+    mesh.SetSubMeshCount(sub_meshes);
+    indices_.clear();
+    for (int s = 0; s < sub_meshes; ++s) {
+        const std::vector<int>& list =
+            out.subMeshes.empty() ? out.triangles : out.subMeshes[static_cast<std::size_t>(s)];
+        for (int i : list)
+            indices_.push_back(static_cast<std::uint32_t>(i));
+    }
+    std::size_t first = 0;
+    for (int s = 0; s < sub_meshes; ++s) {
+        const std::size_t count = out.subMeshes.empty()
+                                      ? out.triangles.size()
+                                      : out.subMeshes[static_cast<std::size_t>(s)].size();
+        mesh.SetTriangles(std::span(indices_).subspan(first, count), s);
+        first += count;
+    }
+    mesh.RecalculateBounds();
+    if (auto* collider = GetComponent<engine::MeshCollider>()) {
+        if (indices_.empty()) {
+            collider->ClearMesh();
+        } else {
+            collider->SetMesh(local_positions_, indices_);
+        }
+    }
 }
 
 void RoadMesh::DoEnable(bool immediate) {
@@ -167,6 +233,7 @@ void RoadMesh::AddPieces(int index, int count) {
 void RoadMesh::BuildMesh() {
     if (ClippedSampleCount() > 0)
         Generate();
+    PublishMesh();
 }
 
 void RoadMesh::Generate() {

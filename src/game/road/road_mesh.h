@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/road/road_piece_config.h"
@@ -11,6 +13,10 @@
 #include "platform/spline/mesh_generator.h"
 
 class PoolingSystem;
+
+namespace engine {
+class Mesh;
+}  // namespace engine
 
 // One segment of the endless road: lays its authored road pieces one after another along its
 // spline and welds them into one mesh, links to its neighbours in the chain, holds the distance
@@ -78,6 +84,9 @@ public:
 
     static void Reflect(engine::TypeBuilder<RoadMesh>& t);
 
+    // The drawn and collided mesh, in the segment's own space.
+    const std::shared_ptr<engine::Mesh>& RenderMesh() const { return render_mesh_; }
+
 protected:
     void BuildMesh() override;
 
@@ -107,6 +116,14 @@ private:
     engine::AssetRef<RoadPieceConfig> _pieceConfig;
 
     bool from_pool_ = false;
+
+    // Hands the welded road to the renderer and to the collider the ground probe hits.
+    void PublishMesh();
+    std::shared_ptr<engine::Mesh> render_mesh_;
+    std::vector<engine::Vec3> local_positions_;
+    std::vector<engine::Vec3> local_normals_;
+    std::vector<engine::Color> vertex_colors_;
+    std::vector<std::uint32_t> indices_;
 
     // Scratch of the weld, kept between builds.
     std::vector<int> weld_map_;

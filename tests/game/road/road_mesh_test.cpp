@@ -195,3 +195,46 @@ TEST_F(RoadMeshes, UnloadingReleasesHalfASecondPerPowerupSpawner) {
 
 }  // namespace
 }  // namespace road_test
+
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/mesh.h"
+
+namespace road_test {
+namespace {
+
+TEST_F(RoadFixture, TheGroundProbeHitsASegmentOnTheRoadLayerOnly) {
+    auto physics = engine::PhysicsWorld::Install(engine);
+    GameObject& segment =
+        engine.Instantiate(MakeSegment("seg", QuarterRight(20), std::vector<float>(12, 3.0f)),
+                           glm::vec3(5, 1, 0), glm::quat(1, 0, 0, 0));
+    Frames(2);  // the mesh builds in LateUpdate, the collider joins the next physics step
+    auto* mesh = segment.GetComponent<RoadMesh>();
+    ASSERT_GT(mesh->RenderMesh()->vertexCount(), 0);
+    const auto middle = mesh->Spline()->Evaluate(0.5);
+    const engine::Ray down(middle.position + glm::vec3(0, 2, 0), glm::vec3(0, -1, 0));
+    struct Case {
+        engine::LayerMask mask;
+        bool hit;
+    };
+    const Case cases[] = {{engine::Layers::GetMask({"road"}), true},
+                          {engine::Layers::kEverything, true},
+                          {engine::Layers::GetMask({"Default", "UI"}), false}};
+    for (const auto& c : cases) {
+        engine::RaycastHit hit;
+        EXPECT_EQ(engine::Physics::Raycast(down, 5, hit, c.mask), c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(hit.distance, 2, 1e-3);
+            EXPECT_EQ(hit.gameObject(), &segment);
+            EXPECT_GT(hit.normal.y, 0.99f);
+        }
+    }
+    // Off the road's edge the probe misses.
+    const engine::Ray beside(middle.position + middle.right * 12.0f + glm::vec3(0, 2, 0),
+                             glm::vec3(0, -1, 0));
+    engine::RaycastHit hit;
+    EXPECT_FALSE(engine::Physics::Raycast(beside, 5, hit, engine::Layers::kEverything));
+}
+
+}  // namespace
+}  // namespace road_test
