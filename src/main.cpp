@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "game/road/road_manager.h"
+#include "game/road/road_types.h"
 #include "platform/app/application.h"
-#include "platform/render/demo_scene.h"
+#include "platform/render/render_environment.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,11 +20,18 @@ int main(int argc, char** argv) {
     }
     engine::Application app(parsed.options);
     return app.Run([](engine::AppContext& context) {
+        engine::RegisterRenderTypes();
+        RegisterRoadTypes();
         context.assets.RegisterScene(context.engine, "Main");
-        // Until the game's own levels arrive, a demo scene shows what the renderer draws.
-        context.engine.RegisterScene(
-            "Demo", [] { return engine::SceneBuilder::FromFunction(engine::BuildDemoScene); });
+        context.assets.RegisterScene(context.engine, "LevelRock");
         context.engine.LoadScene(0);
-        context.engine.LoadSceneAsync("Demo");
+        // Until the game flow arrives, the level's road is watched by a camera riding along it.
+        context.engine.LoadSceneAsync("LevelRock");
+        context.report.AddProvider([](engine::RunReport& report) {
+            RoadManager* road = engine::FindObjectOfType<RoadManager>();
+            report.Set("road.segments_alive",
+                       road ? static_cast<int>(road->RoadPieces().size()) : 0);
+            report.Set("road.segments_generated", road ? road->SegmentsGenerated() : 0);
+        });
     });
 }

@@ -4,6 +4,7 @@
 #include "game/road/road_manager.h"
 #include "game/road/road_mesh.h"
 #include "game/road/road_piece_config.h"
+#include "game/road/road_preview_rider.h"
 #include "platform/core/layers.h"
 #include "platform/serialize/component_registry.h"
 #include "platform/spline/spline_computer.h"
@@ -14,6 +15,7 @@ void RegisterRoadTypes() {
     engine::RegisterComponent<PoolingSystem>();
     engine::RegisterComponent<RoadMesh>();
     engine::RegisterComponent<RoadManager>();
+    engine::RegisterComponent<RoadPreviewRider>();
     engine::RegisterType<RoadPieceMesh>();
     engine::RegisterType<RoadPieceConfig>();
     engine::RegisterType<ThemeData>();

@@ -189,7 +189,12 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         report.Set("frame_ms.median", stats.Median());
         report.Set("frame_ms.p99", stats.Percentile(99));
         report.Set("frame_ms.max", stats.Max());
-        report.Set("render.draw_calls", static_cast<std::int64_t>(renderer.Stats().drawCalls));
+        const RenderStats& render_stats = renderer.Stats();
+        report.Set("render.draw_calls", render_stats.drawCalls);
+        report.Set("render.state_changes", render_stats.stateChanges);
+        report.Set("render.visible", render_stats.visibleDrawables);
+        report.Set("render.culled", render_stats.culledDrawables);
+        report.Set("render.triangles", render_stats.triangles);
         report.RunProviders();
     }
     renderer.Shutdown();

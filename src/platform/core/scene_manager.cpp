@@ -105,8 +105,10 @@ void Engine::DoSingleLoad(int build_index) {
 
 void Engine::IntegrateScene(Scene& scene) {
     scene.state_ = Scene::State::Loaded;
-    if (!active_scene_)
-        active_scene_ = &scene;
+    // Objects the scene's own start-up makes (a level's first road segments) belong to it, so
+    // it is the active scene while its creation and first-active steps run.
+    Scene* previous = active_scene_;
+    active_scene_ = &scene;
     clock_.level_origin = clock_.time;
     std::vector<GameObject*> roots;
     scene.GetRootGameObjects(roots);
@@ -114,6 +116,7 @@ void Engine::IntegrateScene(Scene& scene) {
         RefreshHierarchy(*root);
     // First-active steps run now, so that anything waiting on the load sees a started scene.
     RunPendingStarts();
+    if (previous && previous->isLoaded()) active_scene_ = previous;
 }
 
 void Engine::ProgressSceneOperations() {

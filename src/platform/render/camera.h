@@ -13,6 +13,7 @@
 #include "platform/core/layers.h"
 #include "platform/math/matrix.h"
 #include "platform/math/types.h"
+#include "platform/reflect/reflect.h"
 #include "platform/render/frustum.h"
 #include "platform/render/render_registry.h"
 
@@ -29,6 +30,9 @@ enum class CameraClearFlags {
 
 class Camera final : public Component {
 public:
+    // Data files author these (see render_types.cpp).
+    static void Reflect(TypeBuilder<Camera>& t);
+
     Camera() = default;
     Camera(const Camera& other);
 

@@ -32,7 +32,6 @@ public:
         const int i = slot.index;
         if (i < 0 || i >= static_cast<int>(items_.size()) || items_[i] != item)
             return;
-        slot.index = -1;
         if constexpr (ordered) {
             items_.erase(items_.begin() + i);
             for (int j = i; j < static_cast<int>(items_.size()); ++j)
@@ -42,6 +41,8 @@ public:
             items_[i]->registry_slot_.index = i;
             items_.pop_back();
         }
+        // Last, so that removing the last item does not leave it marked as still listed.
+        slot.index = -1;
     }
     const std::vector<T*>& items() const { return items_; }
 

@@ -3,6 +3,7 @@
 // Scene-wide look and quality switches.
 
 #include "platform/math/types.h"
+#include "platform/reflect/reflect.h"
 
 namespace engine {
 
@@ -20,6 +21,8 @@ struct HeightFog {
     float height_falloff = 0.08f;
 
     Vec4 AsParam() const { return {start_distance, end_distance, base_height, height_falloff}; }
+
+    static void Reflect(TypeBuilder<HeightFog>& t);
 };
 
 class RenderSettings {

@@ -5,12 +5,16 @@
 
 #include "platform/core/component.h"
 #include "platform/math/types.h"
+#include "platform/reflect/reflect.h"
 #include "platform/render/render_registry.h"
 
 namespace engine {
 
 class Sky final : public Component {
 public:
+    // Data files author these (see render_types.cpp).
+    static void Reflect(TypeBuilder<Sky>& t);
+
     Sky() = default;
     Sky(const Sky&) = default;
     ~Sky() override;

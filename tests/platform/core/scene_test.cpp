@@ -126,6 +126,27 @@ TEST_F(Scenes, AnAdditiveLoadAskedForAfterASingleLoadFollowsIt) {
     EXPECT_EQ(engine.GetSceneAt(1)->name(), "Level");
 }
 
+struct Spawner : engine::Component {
+    void Start() override { made = &GameObject::Create("made during start"); }
+    GameObject* made = nullptr;
+};
+
+TEST_F(Scenes, ObjectsMadeByASceneStartUpJoinThatScene) {
+    engine.RegisterScene("Spawning", [] {
+        return engine::SceneBuilder::FromFunction(
+            [](Scene& scene) { GameObject::Create("spawner", &scene).AddComponent<Spawner>(); });
+    });
+    Scene* before = engine.ActiveScene();
+    engine.LoadSceneAsync("Spawning");
+    Frames(1);
+    Scene* spawning = engine.GetSceneByName("Spawning");
+    ASSERT_NE(spawning, nullptr);
+    auto* spawner = engine.FindObjectOfType<Spawner>();
+    ASSERT_NE(spawner->made, nullptr);
+    EXPECT_EQ(spawner->made->scene(), spawning);
+    EXPECT_EQ(engine.ActiveScene(), before);  // the active scene is the caller's to change
+}
+
 TEST_F(Scenes, UnknownScenesAreReported) {
     testing_support::LogCapture log;
     EXPECT_EQ(engine.LoadSceneAsync("Nowhere"), nullptr);

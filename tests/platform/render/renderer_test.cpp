@@ -398,3 +398,30 @@ TEST(RendererWithoutInit, DrawsNothingAndDoesNotCrash) {
 }
 
 }  // namespace
+
+#include "platform/render/render_registry.h"
+
+namespace {
+
+struct Listed {
+    engine::RegistrySlot registry_slot_;
+};
+
+TEST(RenderList, ItemsComeBackAfterBeingRemovedFromAnyPosition) {
+    // Removing the last item once left it marked as listed, so it could never be added again.
+    for (int remove : {0, 1, 2}) {
+        engine::RenderList<Listed, false> list;
+        Listed items[3];
+        for (auto& item : items)
+            list.Add(&item, item.registry_slot_);
+        list.Remove(&items[remove], items[remove].registry_slot_);
+        EXPECT_EQ(list.items().size(), 2u);
+        list.Add(&items[remove], items[remove].registry_slot_);
+        EXPECT_EQ(list.items().size(), 3u) << "removed " << remove;
+        for (std::size_t i = 0; i < list.items().size(); ++i) {
+            EXPECT_EQ(list.items()[i]->registry_slot_.index, static_cast<int>(i));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// What scene files may say about cameras, lights, the sky and the environment.
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/render_environment.h"
+#include "platform/render/sky.h"
+#include "platform/serialize/component_registry.h"
+
+namespace engine {
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+    t.Name("Camera").Namespace("engine").Base<Component>();
+    t.Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView);
+    t.Property("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane);
+    t.Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane);
+    t.Property("depth", &Camera::depth, &Camera::SetDepth);
+    t.Property("backgroundColor", &Camera::backgroundColor, &Camera::SetBackgroundColor);
+}
+
+void Light::Reflect(TypeBuilder<Light>& t) {
+    t.Name("Light").Namespace("engine").Base<Component>();
+    t.Property("color", &Light::color, &Light::SetColor);
+    t.Property("intensity", &Light::intensity, &Light::SetIntensity);
+    t.Property("shadows", &Light::shadows, &Light::SetShadows);
+    t.Property("shadowStrength", &Light::shadowStrength, &Light::SetShadowStrength);
+}
+
+void Sky::Reflect(TypeBuilder<Sky>& t) {
+    t.Name("Sky").Namespace("engine").Base<Component>();
+    t.Property("horizon", &Sky::horizon, &Sky::SetHorizon);
+    t.Property("zenith", &Sky::zenith, &Sky::SetZenith);
+    t.Property("exponent", &Sky::exponent, &Sky::SetExponent);
+}
+
+void HeightFog::Reflect(TypeBuilder<HeightFog>& t) {
+    t.Name("HeightFog").Namespace("engine");
+    t.Field("color", &HeightFog::color).Field("startDistance", &HeightFog::start_distance);
+    t.Field("endDistance", &HeightFog::end_distance);
+    t.Field("baseHeight", &HeightFog::base_height);
+    t.Field("heightFalloff", &HeightFog::height_falloff);
+}
+
+void RenderEnvironment::Reflect(TypeBuilder<RenderEnvironment>& t) {
+    t.Name("RenderEnvironment").Namespace("engine").Base<Component>();
+    t.Field("ambient", &RenderEnvironment::ambient).Field("fog", &RenderEnvironment::fog);
+    t.Field("heightFog", &RenderEnvironment::heightFog);
+}
+
+void RenderEnvironment::OnEnable() {
+    RenderSettings::SetAmbientLight(ambient);
+    if (fog) {
+        RenderSettings::EnableHeightFog(heightFog);
+    } else {
+        RenderSettings::DisableHeightFog();
+    }
+}
+
+void RenderEnvironment::OnDisable() {
+    RenderSettings::Reset();
+}
+
+void RegisterRenderTypes() {
+    RegisterComponent<Camera>();
+    RegisterComponent<Light>();
+    RegisterComponent<Sky>();
+    RegisterComponent<RenderEnvironment>();
+}
+
+}  // namespace engine
