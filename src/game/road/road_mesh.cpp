@@ -139,12 +139,19 @@ void RoadMesh::PublishMesh() {
         first += count;
     }
     mesh.RecalculateBounds();
-    if (auto* collider = GetComponent<engine::MeshCollider>()) {
+    // A pooled segment moved into place bends to the same shape in its own space: its collision
+    // tree, the costly part of a build, is kept then.
+    const bool same_shape =
+        local_positions_ == collider_positions_ && indices_ == collider_indices_;
+    auto* collider = GetComponent<engine::MeshCollider>();
+    if (collider && !same_shape) {
         if (indices_.empty()) {
             collider->ClearMesh();
         } else {
             collider->SetMesh(local_positions_, indices_);
         }
+        collider_positions_ = local_positions_;
+        collider_indices_ = indices_;
     }
 }
 

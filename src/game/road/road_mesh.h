@@ -124,6 +124,8 @@ private:
     std::vector<engine::Vec3> local_normals_;
     std::vector<engine::Color> vertex_colors_;
     std::vector<std::uint32_t> indices_;
+    std::vector<engine::Vec3> collider_positions_;  // what the collider was last given
+    std::vector<std::uint32_t> collider_indices_;
 
     // Scratch of the weld, kept between builds.
     std::vector<int> weld_map_;
