@@ -5,6 +5,7 @@
 #include "game/road/road_manager.h"
 #include "game/road/road_types.h"
 #include "platform/app/application.h"
+#include "platform/render/demo_scene.h"
 #include "platform/render/render_environment.h"
 
 int main(int argc, char** argv) {
@@ -24,9 +25,11 @@ int main(int argc, char** argv) {
         RegisterRoadTypes();
         context.assets.RegisterScene(context.engine, "Main");
         context.assets.RegisterScene(context.engine, "LevelRock");
+        context.engine.RegisterScene(
+            "Demo", [] { return engine::SceneBuilder::FromFunction(engine::BuildDemoScene); });
         context.engine.LoadScene(0);
         // Until the game flow arrives, the level's road is watched by a camera riding along it.
-        context.engine.LoadSceneAsync("LevelRock");
+        context.engine.LoadSceneAsync(context.options.demo ? "Demo" : "LevelRock");
         context.report.AddProvider([](engine::RunReport& report) {
             RoadManager* road = engine::FindObjectOfType<RoadManager>();
             report.Set("road.segments_alive",

@@ -33,6 +33,7 @@ const char* RunOptionsHelp() {
            "  --level N             level to open\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --fullscreen          start full screen\n"
+           "  --demo                the renderer's demo scene instead of the game\n"
            "  --debug-overlay       show the developer overlay (F3 toggles it)\n"
            "  --help                this text\n";
 }
@@ -61,6 +62,8 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
             o.autopilot = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (arg == "--demo") {
+            o.demo = true;
         } else if (arg == "--debug-overlay") {
             o.debug_overlay = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -26,7 +26,9 @@ struct RunOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
-    bool debug_overlay = false;  // developer overlay visible from the start (F3 toggles it)
+    bool debug_overlay = false;
+    bool demo = false;  // the renderer's demo scene instead of the game  // developer overlay
+                        // visible from the start (F3 toggles it)
     bool show_help = false;
 };
 
