@@ -16,6 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/store/data_directory.h"
 #include "platform/store/save_store.h"
+#include "platform/tween/tween.h"
 
 namespace engine {
 
@@ -96,6 +97,8 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         Input input(window->PixelWidth(), window->PixelHeight());
         DebugOverlay overlay(*window, options_.debug_overlay);
         std::unique_ptr<PhysicsWorld> physics = PhysicsWorld::Install(engine);
+        // Before the game's set-up, so tweened values reach the screen in the frame they change.
+        std::unique_ptr<TweenManager> tweens = TweenManager::Install(engine);
         AppContext context{engine,       store,     report, options_,
                            window.get(), &renderer, assets, data_dir};
         engine.AddHook(FramePhase::Render, [&] {
