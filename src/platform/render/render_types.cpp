@@ -2,6 +2,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_environment.h"
+#include "platform/render/shape_renderer.h"
 #include "platform/render/sky.h"
 #include "platform/serialize/component_registry.h"
 
@@ -63,6 +64,7 @@ void RegisterRenderTypes() {
     RegisterComponent<Light>();
     RegisterComponent<Sky>();
     RegisterComponent<RenderEnvironment>();
+    RegisterComponent<ShapeRenderer>();
 }
 
 }  // namespace engine

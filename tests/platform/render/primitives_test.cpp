@@ -252,3 +252,33 @@ TEST(CombineMeshes, MovesEachPartAndKeepsItsFacesOutward) {
 }
 
 }  // namespace
+
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/shape_renderer.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+class Shapes : public testing_support::EngineFixture {};
+
+TEST_F(Shapes, EachShapeBuildsAColouredMeshAndARendererWhenItWakes) {
+    using S = engine::ShapeRenderer::Shape;
+    for (S shape : {S::Box, S::RoundedBox, S::Sphere, S::Icosphere, S::Cylinder, S::Cone, S::Plane,
+                    S::Ramp, S::Torus}) {
+        engine::GameObject& o = engine::GameObject::Create("shape");
+        o.SetActive(false);
+        auto& s = o.AddComponent<engine::ShapeRenderer>();
+        s.shape = shape;
+        s.size = {2, 3, 4};
+        s.color = engine::Color{0.5f, 0.25f, 1, 1};
+        o.SetActive(true);
+        ASSERT_NE(s.BuiltMesh(), nullptr);
+        EXPECT_GT(s.BuiltMesh()->vertexCount(), 0) << static_cast<int>(shape);
+        ASSERT_FALSE(s.BuiltMesh()->colors().empty());
+        EXPECT_FLOAT_EQ(s.BuiltMesh()->colors()[0].g, 0.25f);
+        ASSERT_NE(o.GetComponent<engine::MeshRenderer>(), nullptr);
+        EXPECT_EQ(o.GetComponent<engine::MeshFilter>()->sharedMesh(), s.BuiltMesh());
+    }
+}
+
+}  // namespace
