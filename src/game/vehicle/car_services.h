@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/math/types.h"
+
+// What the car and the chase camera need from subsystems that live elsewhere. Each is a plain
+// interface that the owning subsystem's component also derives from; the car finds it by type
+// (on its own object for the power-up holder and the car model, among the scene objects for
+// the others). When none is found, the call is skipped.
+
+// The audio facade as the car uses it.
+class VehicleAudio {
+public:
+    virtual ~VehicleAudio() = default;
+    // Engine sound pitch (the "standard" engine).
+    virtual void UpdateEnginePitch(float pitch) = 0;
+    virtual void StopAllEngines() = 0;
+    virtual void PlaySoundAtPosition(std::string_view group, engine::Vec3 position) = 0;
+    // The death sound of a fall off the road.
+    virtual void CarDeathByFall(engine::Vec3 position) = 0;
+};
+
+// The car's running power-ups, as movement, camera and death need them.
+class CarPowerUpState {
+public:
+    virtual ~CarPowerUpState() = default;
+    // Holds an invincibility power-up that is not fading.
+    virtual bool HasSteadyInvincibility() const = 0;
+    // Ends every running power-up (after a death).
+    virtual void ResetPowerUps() = 0;
+};
+
+// The instantiated car model, as steering needs it.
+class CarWheels {
+public:
+    virtual ~CarWheels() = default;
+    // Steers the front wheels by the sideways movement of this frame.
+    virtual void SetRotationForWheels(float delta) = 0;
+};
+
+// The menu state the chase camera follows.
+class CameraMenuState {
+public:
+    virtual ~CameraMenuState() = default;
+    virtual bool GarageOpen() const = 0;
+    virtual bool IsOpeningGift() const = 0;
+};

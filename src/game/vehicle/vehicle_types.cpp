@@ -1,0 +1,17 @@
+#include "game/vehicle/vehicle_types.h"
+
+#include "game/vehicle/car.h"
+#include "game/vehicle/car_camera.h"
+#include "game/vehicle/car_controller.h"
+#include "game/vehicle/car_data.h"
+#include "platform/serialize/component_registry.h"
+
+void RegisterVehicleTypes() {
+    engine::RegisterComponent<Car>();
+    engine::RegisterComponent<DriftCar>();
+    engine::RegisterComponent<CarController>();
+    engine::RegisterComponent<CarCamera>();
+    engine::RegisterType<CarData>();
+    engine::RegisterType<CameraSettings>();
+    engine::RegisterType<JumpData>();
+}

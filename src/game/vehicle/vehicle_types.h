@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the car, its steering, the chase camera and their tuning assets known to data files.
+void RegisterVehicleTypes();
