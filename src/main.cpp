@@ -2,11 +2,40 @@
 #include <string>
 #include <vector>
 
+#include "game/game/drift_ui_binding.h"
+#include "game/game/game_types.h"
+#include "game/progression/score_progression_system.h"
 #include "game/road/road_manager.h"
-#include "game/road/road_types.h"
+#include "game/tools/autopilot.h"
+#include "game/vehicle/car.h"
 #include "platform/app/application.h"
 #include "platform/render/demo_scene.h"
 #include "platform/render/render_environment.h"
+
+namespace {
+
+void AddReport(engine::RunReport& report) {
+    report.AddProvider([](engine::RunReport& r) {
+        RoadManager* road = engine::FindObjectOfType<RoadManager>();
+        r.Set("road.segments_alive", road ? static_cast<int>(road->RoadPieces().size()) : 0);
+        r.Set("road.segments_generated", road ? road->SegmentsGenerated() : 0);
+        r.Set("road.segments_passed", road ? road->SegmentsPassed() : 0);
+        if (Car* car = Car::Instance()) {
+            r.Set("car.started", car->GameStarted());
+            r.Set("car.speed", static_cast<double>(car->CurrentSpeed()));
+            r.Set("car.percent", car->SplinePercent());
+        }
+        if (ScoreProgressionSystem* score = ScoreProgressionSystem::Instance()) {
+            r.Set("runs.started", score->RunsStarted());
+            r.Set("runs.deaths", score->RunsEnded());
+            r.Set("runs.distance", score->TotalDistance());
+            r.Set("runs.average_speed", score->AverageSpeed());
+            r.Set("runs.max_speed", score->MaxSpeed());
+        }
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,19 +51,30 @@ int main(int argc, char** argv) {
     engine::Application app(parsed.options);
     return app.Run([](engine::AppContext& context) {
         engine::RegisterRenderTypes();
-        RegisterRoadTypes();
-        context.assets.RegisterScene(context.engine, "Main");
-        context.assets.RegisterScene(context.engine, "LevelRock");
-        context.engine.RegisterScene(
-            "Demo", [] { return engine::SceneBuilder::FromFunction(engine::BuildDemoScene); });
-        context.engine.LoadScene(0);
-        // Until the game flow arrives, the level's road is watched by a camera riding along it.
-        context.engine.LoadSceneAsync(context.options.demo ? "Demo" : "LevelRock");
-        context.report.AddProvider([](engine::RunReport& report) {
-            RoadManager* road = engine::FindObjectOfType<RoadManager>();
-            report.Set("road.segments_alive",
-                       road ? static_cast<int>(road->RoadPieces().size()) : 0);
-            report.Set("road.segments_generated", road ? road->SegmentsGenerated() : 0);
-        });
+        RegisterGameTypes();
+        engine::Engine& world = context.engine;
+        if (context.options.demo) {
+            world.RegisterScene(
+                "Main", [] { return engine::SceneBuilder::FromFunction(engine::BuildDemoScene); });
+        } else {
+            // The main scene's game controller loads the first level itself.
+            context.assets.RegisterScene(world, "Main");
+            context.assets.RegisterScene(world, "LevelRock");
+        }
+        world.LoadScene(0);
+        AddReport(context.report);
+        if (context.options.autopilot) {
+            engine::GameObject& driver = engine::GameObject::Create("Autopilot");
+            world.DontDestroyOnLoad(driver);
+            auto& autopilot = driver.AddComponent<Autopilot>();
+            autopilot.skill = context.options.autopilot_skill;
+            autopilot.seed = context.options.seed;
+            autopilot.Awake();
+            engine::Handle<Autopilot> handle(&autopilot);
+            world.AddHook(engine::FramePhase::Input, [handle] {
+                if (Autopilot* a = handle.Get())
+                    a->Drive();
+            });
+        }
     });
 }

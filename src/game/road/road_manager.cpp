@@ -171,6 +171,7 @@ void RoadManager::UserReachedEndOfRoad() {
     engine::Log::Info("destroying!!");
     if (_roadPieces.empty())
         return;
+    ++total_passed_;
     RoadMesh* mesh = MeshOf(_roadPieces.front().Get());
     if (mesh) {
         if (auto* spline = mesh->Spline()) {

@@ -50,6 +50,8 @@ public:
 
     // Figures for the run report.
     int SegmentsGenerated() const { return total_generated_; }
+    // Segments dropped behind the car since the level started.
+    int SegmentsPassed() const { return total_passed_; }
     float CurrentLength() const { return _currentLength; }
 
     // Authored settings (data files set them).
@@ -72,4 +74,5 @@ private:
     float _currentLength = 0;
     engine::RoutineHandle _generateRoadsCo;
     int total_generated_ = 0;
+    int total_passed_ = 0;
 };

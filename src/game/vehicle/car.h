@@ -6,6 +6,8 @@
 
 #include "game/road/road_manager.h"
 #include "game/road/road_mesh.h"
+#include "game/vehicle/car_camera.h"
+#include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_data.h"
 #include "game/vehicle/car_services.h"
 #include "platform/core/component.h"
@@ -21,9 +23,6 @@
 #include "platform/render/particle_system.h"
 #include "platform/serialize/asset_ref.h"
 #include "platform/spline/spline_follower.h"
-
-class CarCamera;
-class CarController;
 
 // Run-time bookkeeping that a template copy must not take over from its original.
 template <class T>

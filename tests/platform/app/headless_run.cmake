@@ -61,3 +61,17 @@ string(JSON draws GET "${demo}" render draw_calls)
 if(draws LESS 10)
     message(FATAL_ERROR "the demo scene drew only ${draws} times")
 endif()
+
+# The autopilot starts a run through the same touch input a player gives, and the car drives.
+execute_process(COMMAND ${DRIFT} --headless --autopilot --seconds 8 --data-dir ${OUT}/data
+                        --report ${OUT}/drive.json RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "drift --autopilot exited with ${rc}")
+endif()
+file(READ ${OUT}/drive.json drive)
+string(JSON started GET "${drive}" runs started)
+string(JSON distance GET "${drive}" runs distance)
+string(JSON errors GET "${drive}" log errors)
+if(started LESS 1 OR distance LESS 20 OR NOT errors EQUAL 0)
+    message(FATAL_ERROR "autopilot run: ${started} runs, ${distance} units, ${errors} errors")
+endif()

@@ -1,0 +1,24 @@
+#include "game/game/game_types.h"
+
+#include "game/audio/audio_manager.h"
+#include "game/game/drift_ui_binding.h"
+#include "game/game/game.h"
+#include "game/game/level_config.h"
+#include "game/game/scene_loader.h"
+#include "game/powerups/car_power_up.h"
+#include "game/progression/score_progression_system.h"
+#include "game/road/road_types.h"
+#include "game/vehicle/vehicle_types.h"
+#include "platform/serialize/component_registry.h"
+
+void RegisterGameTypes() {
+    RegisterRoadTypes();
+    RegisterVehicleTypes();
+    engine::RegisterType<LevelConfig>();
+    engine::RegisterComponent<SceneLoader>();
+    engine::RegisterComponent<Game>();
+    engine::RegisterComponent<DriftUIBinding>();
+    engine::RegisterComponent<ScoreProgressionSystem>();
+    engine::RegisterComponent<AudioManager>();
+    engine::RegisterComponent<CarPowerUp>();
+}
