@@ -3,10 +3,13 @@
 #include "game/audio/audio_manager.h"
 #include "game/game/drift_ui_binding.h"
 #include "game/game/game.h"
+#include "game/game/level.h"
 #include "game/game/level_config.h"
 #include "game/game/scene_loader.h"
 #include "game/powerups/car_power_up.h"
 #include "game/progression/score_progression_system.h"
+#include "game/rendering/low_res_blitter.h"
+#include "game/rendering/theme_textures.h"
 #include "game/road/road_types.h"
 #include "game/vehicle/vehicle_types.h"
 #include "platform/serialize/component_registry.h"
@@ -21,4 +24,8 @@ void RegisterGameTypes() {
     engine::RegisterComponent<ScoreProgressionSystem>();
     engine::RegisterComponent<AudioManager>();
     engine::RegisterComponent<CarPowerUp>();
+    engine::RegisterComponent<Level>();
+    engine::RegisterComponent<LowResBlitter>();
+    engine::RegisterType<ThemeTexture>();
+    engine::RegisterType<ThemeLut>();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/material.h"
+#include "platform/render/material_library.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/primitives.h"
@@ -39,6 +40,7 @@ void ShapeRenderer::Reflect(TypeBuilder<ShapeRenderer>& t) {
     t.Field("radius", &ShapeRenderer::radius).Field("radius2", &ShapeRenderer::radius2);
     t.Field("segments", &ShapeRenderer::segments).Field("color", &ShapeRenderer::color);
     t.Field("castShadows", &ShapeRenderer::castShadows);
+    t.Field("material", &ShapeRenderer::material);
 }
 
 void ShapeRenderer::Awake() {
@@ -78,7 +80,8 @@ void ShapeRenderer::Awake() {
     filter->SetSharedMesh(mesh_);
     auto* renderer = GetComponent<MeshRenderer>();
     if (!renderer)
-        renderer = &gameObject().AddComponent<MeshRenderer>(SharedShapeMaterial());
+        renderer = &gameObject().AddComponent<MeshRenderer>(
+            material.empty() ? SharedShapeMaterial() : MaterialLibrary::Get(material));
     renderer->SetCastShadows(castShadows);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/math/types.h"
@@ -25,6 +26,9 @@ public:
     int segments = 12;     // round shapes; plane subdivisions along x and z
     Color color = Color::White;
     bool castShadows = true;
+    // Empty: the shared vertex-coloured material. Otherwise a material of the library by name
+    // (a level puts its theme's texture on "Scenery").
+    std::string material;
 
     void Awake() override;
 
