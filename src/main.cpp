@@ -1,8 +1,10 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game/drift_ui_binding.h"
+#include "game/game/game.h"
 #include "game/game/game_types.h"
 #include "game/progression/score_progression_system.h"
 #include "game/road/road_manager.h"
@@ -60,9 +62,25 @@ int main(int argc, char** argv) {
             // The main scene's game controller loads the first level itself.
             context.assets.RegisterScene(world, "Main");
             context.assets.RegisterScene(world, "LevelRock");
+            context.assets.RegisterScene(world, "LevelDesert");
         }
         world.LoadScene(0);
         AddReport(context.report);
+        if (context.options.level > 0 && !context.options.demo) {
+            // The game opens on level 0; once that has loaded, go on to the level asked for.
+            const int level = context.options.level;
+            auto requested = std::make_shared<bool>(false);
+            world.AddHook(engine::FramePhase::EndOfFrame, [level, requested] {
+                Game* game = Game::Instance();
+                SceneLoader* loader = game ? game->GetSceneLoader() : nullptr;
+                if (*requested || !loader || loader->LoadingNewScene() ||
+                    loader->CurrentScene().empty()) {
+                    return;
+                }
+                *requested = true;
+                loader->LoadScene(level);
+            });
+        }
         if (context.options.autopilot) {
             engine::GameObject& driver = engine::GameObject::Create("Autopilot");
             world.DontDestroyOnLoad(driver);
