@@ -8,6 +8,7 @@
 #include "game/game/scene_loader.h"
 #include "game/powerups/car_power_up.h"
 #include "game/progression/score_progression_system.h"
+#include "game/rendering/ground_follower.h"
 #include "game/rendering/low_res_blitter.h"
 #include "game/rendering/theme_textures.h"
 #include "game/road/road_types.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<CarPowerUp>();
     engine::RegisterComponent<Level>();
     engine::RegisterComponent<LowResBlitter>();
+    engine::RegisterComponent<GroundFollower>();
     engine::RegisterType<ThemeTexture>();
     engine::RegisterType<ThemeLut>();
 }
