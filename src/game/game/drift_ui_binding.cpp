@@ -2,8 +2,10 @@
 
 #include "game/audio/audio_manager.h"
 #include "game/game/game.h"
+#include "game/vehicle/car_controller.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/store/save_store.h"
 
 void Reflect(engine::TypeBuilder<DriftUIBinding::MenuState>& t) {
     using S = DriftUIBinding::MenuState;
@@ -34,6 +36,11 @@ void DriftUIBinding::Awake() {
     _currentMenuState = MenuState::MainMenu;  // without running any action
     engine::Log::Warning("reseting!!");
     loading_screen_visible_ = true;
+    // Non-zero selects lane control.
+    const bool lanes = engine::SaveStore().GetInt("CurrentControl", 0) != 0;
+    if (CarController* controller = engine::FindObjectOfType<CarController>(true)) {
+        controller->SetUseLaneBasedControls(lanes);
+    }
 }
 
 void DriftUIBinding::SetCurrentMenuState(MenuState next) {
