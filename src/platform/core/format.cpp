@@ -28,9 +28,9 @@ void AppendDouble(std::string& out, double v, int precision) {
 
 }  // namespace
 
-void FormatArg::AppendTo(std::string& out, std::string_view spec) const {
-    const char code = spec.empty() ? '\0' : static_cast<char>(spec[0] & ~0x20);
-    const int count = spec.size() > 1 ? ParseCount(spec.substr(1)) : -1;
+void FormatArg::AppendTo(std::string& out, std::string_view pattern) const {
+    const char code = pattern.empty() ? '\0' : static_cast<char>(pattern[0] & ~0x20);
+    const int count = pattern.size() > 1 ? ParseCount(pattern.substr(1)) : -1;
     switch (kind_) {
         case Kind::Int: {
             if (code == 'F') {
@@ -82,11 +82,11 @@ std::string FormatList(std::string_view format, const FormatArg* args, std::size
                 std::string_view inner = format.substr(i + 1, close - i - 1);
                 const auto colon = inner.find(':');
                 std::string_view index_text = inner.substr(0, colon);
-                std::string_view spec =
+                std::string_view pattern =
                     colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1);
                 const int index = ParseCount(index_text);
                 if (!index_text.empty() && index >= 0 && static_cast<std::size_t>(index) < count) {
-                    args[index].AppendTo(out, spec);
+                    args[index].AppendTo(out, pattern);
                     i = close;
                     continue;
                 }

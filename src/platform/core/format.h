@@ -22,8 +22,8 @@ public:
     FormatArg(std::string_view v) : kind_(Kind::Text), text_(v) {}
     FormatArg(const std::string& v) : kind_(Kind::Text), text_(v) {}
 
-    // spec is what follows the colon inside the braces, possibly empty.
-    void AppendTo(std::string& out, std::string_view spec) const;
+    // pattern is what follows the colon inside the braces, possibly empty.
+    void AppendTo(std::string& out, std::string_view pattern) const;
 
 private:
     enum class Kind { Int, Float, Text };
@@ -33,7 +33,7 @@ private:
     std::string text_;
 };
 
-// Replaces "{N}" and "{N:spec}" with argument N; "{{" and "}}" give literal braces. An index
+// Replaces "{N}" and "{N:pattern}" with argument N; "{{" and "}}" give literal braces. An index
 // without an argument is kept as written. Numbers are written independently of the locale.
 // Specs: "D<w>" pads an integer with zeros to w digits, "F<p>" writes p decimals.
 std::string FormatList(std::string_view format, const FormatArg* args, std::size_t count);

@@ -39,18 +39,18 @@ bool ObjectFileBuilder::CreateNext() {
     return roots_.size() < roots_json_.size();
 }
 
-GameObject& ObjectFileBuilder::CreateObject(const json& spec, GameObject* parent,
+GameObject& ObjectFileBuilder::CreateObject(const json& entry, GameObject* parent,
                                             const std::string& parent_path) {
     std::string name = "GameObject";
-    if (spec.is_object() && spec.contains("name") && spec["name"].is_string()) {
-        name = spec["name"].get<std::string>();
+    if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
+        name = entry["name"].get<std::string>();
     }
     const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
     GameObject& object = GameObject::Create(name, &scene_);
     if (parent)
         object.transform().SetParent(&parent->transform(), false);
-    if (!spec.is_object()) {
-        Error(path, "expected an object entry, got " + spec.dump());
+    if (!entry.is_object()) {
+        Error(path, "expected an object entry, got " + entry.dump());
         return object;
     }
 
@@ -58,7 +58,7 @@ GameObject& ObjectFileBuilder::CreateObject(const json& spec, GameObject* parent
     context.file = file_;
     context.object = path;
     context.assets = assets_;
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
         const json& value = it.value();
         context.field = key;
@@ -103,8 +103,8 @@ GameObject& ObjectFileBuilder::CreateObject(const json& spec, GameObject* parent
     }
     errors_ += context.errors;
 
-    if (spec.contains("components")) {
-        const json& components = spec["components"];
+    if (entry.contains("components")) {
+        const json& components = entry["components"];
         if (!components.is_array())
             Error(path, "\"components\" must be a list");
         for (std::size_t i = 0; components.is_array() && i < components.size(); ++i) {
@@ -133,8 +133,8 @@ GameObject& ObjectFileBuilder::CreateObject(const json& spec, GameObject* parent
                 pending_.push_back({component, &entry["fields"], path});
         }
     }
-    if (spec.contains("children")) {
-        const json& children = spec["children"];
+    if (entry.contains("children")) {
+        const json& children = entry["children"];
         if (!children.is_array())
             Error(path, "\"children\" must be a list");
         for (std::size_t i = 0; children.is_array() && i < children.size(); ++i) {

@@ -52,7 +52,7 @@ private:
         const nlohmann::json* fields;
         std::string object_path;
     };
-    GameObject& CreateObject(const nlohmann::json& spec, GameObject* parent,
+    GameObject& CreateObject(const nlohmann::json& entry, GameObject* parent,
                              const std::string& parent_path);
     void Error(const std::string& object_path, const std::string& problem);
 
