@@ -40,7 +40,7 @@ void BM_GameFrame(benchmark::State& state) {
         input.BeginFrame();
         world.Step(1.0f / 60.0f);
     };
-    // Load, start a run and drive long enough for pools and buffers to reach their size.
+    // Load, start a run and drive until every pooled segment has been used once.
     for (int i = 0; i < 60 * 20; ++i)
         frame();
     const std::size_t before = testing_support::AllocationCount();
