@@ -19,6 +19,13 @@ constexpr float kProbeLength = 70.0f;
 constexpr float kFallTime = 1.0f;
 constexpr float kInvinciblePitchBoost = 1.4f;
 constexpr std::size_t kTriggerScratch = 32;
+constexpr int kParticlesInvincible = 4;
+constexpr int kParticlesCrash = 30;
+constexpr float kShakeInvincible = 1.2f;
+constexpr float kShakeCrash = 1.0f;
+constexpr float kShakeLanding = 1.0f;
+constexpr float kLandedHeight = 0.1f;
+constexpr float kJumpRotationLerp = 0.85f;
 
 float LevelClock() {
     return static_cast<float>(engine::Time::TimeSinceLevelLoad());
@@ -57,6 +64,20 @@ void Car::Start() {
         dynamic_cast<engine::Component*>(gameObject().GetComponent<CarPowerUpState>());
     timeBeganLevel = LevelClock();
     FindAudio();
+    ListenToForwarding();
+}
+
+void Car::ListenToForwarding() {
+    CollisionEventForwarding* forwarding =
+        gameObject().GetComponentInChildren<CollisionEventForwarding>(true);
+    if (!forwarding || listenedForwarding_.value.Get() == forwarding)
+        return;
+    engine::Handle<Car> self(this);
+    forwarding->Event_HitTrigger.Add([self](engine::Collider& other) {
+        if (Car* car = self.Get())
+            car->TriggerEnter(other);
+    });
+    listenedForwarding_.value = forwarding;
 }
 
 void Car::TakeFollower() {
@@ -133,6 +154,9 @@ void Car::NewSceneLoaded() {
 }
 
 void Car::Reset() {
+    StopRoutine(jumpRoutine_.value);
+    jumpRoutine_.value = {};
+    _hitJump = false;
     _deltaDistance = 0;
     _distanceMoved = 0;
     _falling = false;
@@ -230,7 +254,8 @@ engine::Routine Car::FallCo() {
         co_await engine::waits::kEndOfFrame;
     }
     fallRoutine_.value = {};
-    Die(false);
+    // A fall always ends the run, even when invincibility began during it.
+    Die(true);
     if (VehicleAudio* audio = Audio())
         audio->CarDeathByFall(transform().Position());
 }
@@ -365,4 +390,114 @@ engine::Routine Car::DeathCo() {
     Reset();
     if (CarPowerUpState* powerUps = PowerUps())
         powerUps->ResetPowerUps();
+}
+
+PowerUpCollector* Car::PowerUpHolder() const {
+    return dynamic_cast<PowerUpCollector*>(_powerUpManager.Get());
+}
+
+void Car::TriggerEnter(engine::Collider& other) {
+    engine::GameObject& object = other.gameObject();
+    if (object.CompareTag("Obstacle")) {
+        other.SetEnabled(false);
+        HitObstacle(other);
+    } else if (object.CompareTag("Gem")) {
+        other.SetEnabled(false);
+        CollectCrown(other);
+    } else if (object.CompareTag("DestructableObject")) {
+        other.SetEnabled(false);
+        if (DestructableTarget* target = object.GetComponent<DestructableTarget>())
+            target->Explode();
+    } else if (object.CompareTag("Jump")) {
+        other.SetEnabled(false);
+        StopRoutine(jumpRoutine_.value);
+        jumpRoutine_.value = StartRoutine(JumpCo());
+        if (VehicleAudio* audio = Audio())
+            audio->PlaySoundAtTransform("PULayTrap", transform());
+    } else if (object.CompareTag("PowerUp")) {
+        PowerUpPickup* box = object.GetComponent<PowerUpPickup>();
+        if (!box)
+            return;
+        other.SetEnabled(false);
+        if (PowerUpCollector* holder = PowerUpHolder())
+            holder->HitPowerUp(*box);
+    }
+}
+
+void Car::HitObstacle(engine::Collider& other) {
+    engine::Log::Info("hit obstacle");
+    engine::GameObject& object = other.gameObject();
+    if (ObstacleHitParticles* particles = object.GetComponent<ObstacleHitParticles>())
+        particles->PlayHitParticles(_invinsibilityEnabled ? kParticlesInvincible : kParticlesCrash);
+    float shake = kShakeInvincible;
+    if (!_invinsibilityEnabled) {
+        if (VehicleAudio* audio = Audio())
+            audio->CarCrash(object.transform().Position());
+        Die(false);
+        shake = kShakeCrash;
+    }
+    if (CarCamera* camera = _camera.Get())
+        camera->TurnOnScreenShake(shake);
+}
+
+void Car::CollectCrown(engine::Collider& other) {
+    _onCollectCoin.Invoke();
+    if (CollectableCrown* crown = other.gameObject().GetComponent<CollectableCrown>())
+        crown->PickedUp();
+    if (VehicleAudio* audio = Audio())
+        audio->CollectTrophy(transform());
+}
+
+void Car::CollideCoin(engine::Collider& other) {
+    CollectableCrown* crown = other.gameObject().GetComponent<CollectableCrown>();
+    if (!crown)
+        return;
+    _onCollectCoin.Invoke();
+    crown->SetCollected(true);
+}
+
+float Car::JumpDuration() const {
+    const JumpData* jump = _jumpData.Get();
+    if (!jump)
+        return kMinJumpTime;
+    const CarData* data = ActiveCarData();
+    const float ramp = data && data->TimeToCompleteSpeed > 0 ? data->TimeToCompleteSpeed : 0.0f;
+    const float elapsed = TimeBeganLevel();
+    const float shrink = ramp > 0 ? elapsed / ramp * jump->jumpWeight : 0.0f;
+    return std::fmax(jump->jumpTime * (1.0f - shrink), kMinJumpTime);
+}
+
+engine::Routine Car::JumpCo() {
+    _hitJump = true;
+    const float start = LevelClock();
+    const float duration = JumpDuration();
+    while (LevelClock() < start + duration) {
+        const JumpData* jump = _jumpData.Get();
+        if (!jump)
+            break;
+        const float t = (LevelClock() - start) / duration;
+        const float h = jump->jumpHeight * jump->jumpAnimation.Evaluate(t);
+        if (h < kLandedHeight && t > 0.5f) {
+            if (CarCamera* camera = _camera.Get())
+                camera->TurnOnScreenShake(kShakeLanding);
+            _hitJump = false;
+            if (VehicleAudio* audio = Audio())
+                audio->PlaySoundAtTransform("CarBump", transform());
+        }
+        _offset.y = h;
+        if (engine::GameObject* body = _carObject.Get()) {
+            const engine::Quat target =
+                engine::Euler(_rotation) *
+                engine::AngleAxis(jump->rotationAnimation.Evaluate(t), engine::Vec3(1, 0, 0));
+            engine::Transform& bodyTransform = body->transform();
+            bodyTransform.SetLocalRotation(
+                engine::Slerp(bodyTransform.LocalRotation(), target, kJumpRotationLerp));
+        }
+        co_await engine::waits::kEndOfFrame;
+    }
+    // Also when the curve never brought the car back near the road.
+    _hitJump = false;
+    if (!_falling)
+        _offset.y = 0;
+    jumpRoutine_.value = {};
 }

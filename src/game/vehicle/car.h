@@ -10,6 +10,8 @@
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_data.h"
 #include "game/vehicle/car_services.h"
+#include "game/vehicle/collision_event_forwarding.h"
+#include "game/vehicle/contact_services.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
@@ -48,6 +50,18 @@ public:
     virtual void Die(bool ignoreInvisibility);
     void ReachedEnd();
     void UpdateTurnPitch(bool isTurning, float delta);
+
+    // Contacts. TriggerEnter hears every trigger volume the car's collider enters (through the
+    // CollisionEventForwarding on the car or below it) and dispatches by the other's tag.
+    void TriggerEnter(engine::Collider& other);
+    void HitObstacle(engine::Collider& other);
+    void CollectCrown(engine::Collider& other);
+    // A crown the coin magnet reached: counted, then it flies to the car by itself.
+    void CollideCoin(engine::Collider& other);
+    // Length in seconds of a jump started now: shorter as the run goes on, never below
+    // kMinJumpTime.
+    float JumpDuration() const;
+    static constexpr float kMinJumpTime = 0.05f;
     // One engine-pitch step of dt seconds (part of the every-frame step of a run).
     void UpdateEnginePitch(float dt);
     // Asks for the current car model when there is none yet.
@@ -140,6 +154,9 @@ private:
     engine::Routine StartCo();
     engine::Routine DeathCo();
     engine::Routine FallCo();
+    engine::Routine JumpCo();
+    void ListenToForwarding();
+    PowerUpCollector* PowerUpHolder() const;
     void GroundProbe();
     void FireRoadTriggers();
     VehicleAudio* Audio() const;
@@ -178,8 +195,10 @@ private:
     engine::LayerMask _roadMask = 0;
     std::array<engine::RaycastHit, 1> raycastResult{};
     NotCopied<engine::RoutineHandle> fallRoutine_;
+    NotCopied<engine::RoutineHandle> jumpRoutine_;
     NotCopied<engine::Handle<engine::SplineFollower>> listenedFollower_;
     NotCopied<engine::Handle<engine::Component>> audio_;
+    NotCopied<engine::Handle<CollisionEventForwarding>> listenedForwarding_;
 };
 
 // The car the scenes use; it adds nothing to Car.

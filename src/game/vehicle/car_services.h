@@ -4,6 +4,10 @@
 
 #include "platform/math/types.h"
 
+namespace engine {
+class Transform;
+}
+
 // What the car and the chase camera need from subsystems that live elsewhere. Each is a plain
 // interface that the owning subsystem's component also derives from; the car finds it by type
 // (on its own object for the power-up holder and the car model, among the scene objects for
@@ -19,6 +23,13 @@ public:
     virtual void PlaySoundAtPosition(std::string_view group, engine::Vec3 position) = 0;
     // The death sound of a fall off the road.
     virtual void CarDeathByFall(engine::Vec3 position) = 0;
+    // Contact sounds; the facade may leave them silent.
+    virtual void PlaySoundAtTransform(std::string_view /*group*/, const engine::Transform& /*at*/) {
+    }
+    // An obstacle hit that ends the run, at the obstacle's position.
+    virtual void CarCrash(engine::Vec3 /*position*/) {}
+    // A crown driven through.
+    virtual void CollectTrophy(const engine::Transform& /*car*/) {}
 };
 
 // The car's running power-ups, as movement, camera and death need them.

@@ -4,6 +4,7 @@
 #include "game/vehicle/car_camera.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_data.h"
+#include "game/vehicle/collision_event_forwarding.h"
 #include "platform/serialize/component_registry.h"
 
 void RegisterVehicleTypes() {
@@ -11,6 +12,7 @@ void RegisterVehicleTypes() {
     engine::RegisterComponent<DriftCar>();
     engine::RegisterComponent<CarController>();
     engine::RegisterComponent<CarCamera>();
+    engine::RegisterComponent<CollisionEventForwarding>();
     engine::RegisterType<CarData>();
     engine::RegisterType<CameraSettings>();
     engine::RegisterType<JumpData>();

@@ -8,6 +8,7 @@
 #include "game/vehicle/car.h"
 #include "game/vehicle/car_camera.h"
 #include "game/vehicle/car_controller.h"
+#include "game/vehicle/contact_services.h"
 #include "game/vehicle/vehicle_types.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
@@ -16,12 +17,18 @@
 namespace vehicle_test {
 
 // Stands in for the car's power-up holder.
-class PowerUpsStandIn : public engine::Component, public CarPowerUpState {
+class PowerUpsStandIn : public engine::Component, public CarPowerUpState, public PowerUpCollector {
 public:
     bool HasSteadyInvincibility() const override { return steady; }
     void ResetPowerUps() override { ++resets; }
+    void HitPowerUp(PowerUpPickup& box) override {
+        ++boxes;
+        last_box = &box;
+    }
     bool steady = false;
     int resets = 0;
+    int boxes = 0;
+    PowerUpPickup* last_box = nullptr;
 };
 
 // A level as the car sees it: a road of straight 30-unit segments, the car with its steering,
