@@ -76,7 +76,6 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
     window_settings.fullscreen = options_.fullscreen;
     std::unique_ptr<Window> window = Window::Open(window_settings);
     if (!window) {
-        Log::Error("The game needs a display with OpenGL (or --headless with Mesa's EGL)");
         InstallSaveStore(nullptr);
         return 1;
     }

@@ -31,7 +31,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!g_sdl_video_started) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            Log::Error("Cannot start the video system: {0}", SDL_GetError());
+            Log::Error(
+                "Cannot start the video system ({0}); the game needs a display with "
+                "OpenGL, or --headless",
+                SDL_GetError());
             return nullptr;
         }
         g_sdl_video_started = true;
@@ -49,7 +52,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          settings.width, settings.height, flags);
     if (!sdl_window) {
-        Log::Error("Cannot open a window: {0}", SDL_GetError());
+        Log::Error(
+            "Cannot open a window ({0}); the game needs a display with OpenGL, or "
+            "--headless",
+            SDL_GetError());
         return nullptr;
     }
     bool gles = true;

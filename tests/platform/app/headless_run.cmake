@@ -75,3 +75,16 @@ string(JSON errors GET "${drive}" log errors)
 if(started LESS 1 OR distance LESS 20 OR NOT errors EQUAL 0)
     message(FATAL_ERROR "autopilot run: ${started} runs, ${distance} units, ${errors} errors")
 endif()
+
+# Without a display the game says so once and exits 1; it does not crash.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11
+                        ${DRIFT} --frames 3 --data-dir ${OUT}/data
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "without a display drift should exit 1, got ${rc}: ${err}")
+endif()
+string(REGEX MATCHALL "\\[error\\]" errors_seen "${err}")
+list(LENGTH errors_seen error_count)
+if(NOT error_count EQUAL 1)
+    message(FATAL_ERROR "without a display drift should report one error, got: ${err}")
+endif()
