@@ -12,12 +12,14 @@
 #include "game/rendering/low_res_blitter.h"
 #include "game/rendering/theme_textures.h"
 #include "game/road/road_types.h"
+#include "game/track/track_types.h"
 #include "game/vehicle/vehicle_types.h"
 #include "platform/serialize/component_registry.h"
 
 void RegisterGameTypes() {
     RegisterRoadTypes();
     RegisterVehicleTypes();
+    RegisterTrackTypes();
     engine::RegisterType<LevelConfig>();
     engine::RegisterComponent<SceneLoader>();
     engine::RegisterComponent<Game>();

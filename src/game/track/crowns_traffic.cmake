@@ -1,0 +1,1 @@
+list(APPEND TRACK_SOURCES crown_traffic_types.cpp)

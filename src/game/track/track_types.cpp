@@ -1,0 +1,6 @@
+#include "game/track/track_types.h"
+
+void RegisterTrackTypes() {
+    RegisterPlacementTypes();
+    RegisterCrownTrafficTypes();
+}
