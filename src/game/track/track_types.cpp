@@ -2,5 +2,5 @@
 
 void RegisterTrackTypes() {
     RegisterPlacementTypes();
-    RegisterCrownTrafficTypes();
+    RegisterTrafficTypes();
 }

@@ -5,4 +5,4 @@ void RegisterTrackTypes();
 
 // The two halves RegisterTrackTypes() calls.
 void RegisterPlacementTypes();
-void RegisterCrownTrafficTypes();
+void RegisterTrafficTypes();

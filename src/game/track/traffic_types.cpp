@@ -1,3 +1,3 @@
 #include "game/track/track_types.h"
 
-void RegisterCrownTrafficTypes() {}
+void RegisterTrafficTypes() {}

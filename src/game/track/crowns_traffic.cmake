@@ -1,1 +1,0 @@
-list(APPEND TRACK_SOURCES crown_traffic_types.cpp)

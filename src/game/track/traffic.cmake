@@ -1,0 +1,1 @@
+list(APPEND TRACK_SOURCES traffic_types.cpp)
