@@ -11,6 +11,7 @@
 #include "game/tools/autopilot.h"
 #include "game/vehicle/car.h"
 #include "platform/app/application.h"
+#include "platform/physics/physics_types.h"
 #include "platform/render/demo_scene.h"
 #include "platform/render/render_environment.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     engine::Application app(parsed.options);
     return app.Run([](engine::AppContext& context) {
         engine::RegisterRenderTypes();
+        engine::RegisterPhysicsTypes();
         RegisterGameTypes();
         engine::Engine& world = context.engine;
         if (context.options.demo) {

@@ -48,6 +48,8 @@ public:
     // True while the collider is registered with a physics world.
     bool IsInPhysicsWorld() const { return world_ != nullptr; }
 
+    static void Reflect(TypeBuilder<Collider>& t);
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -74,6 +76,7 @@ public:
     BoxCollider(Vec3 center, Vec3 size)
         : Collider(ColliderShape::Box), center_(center), size_(size) {}
     BoxCollider(const BoxCollider&) = default;
+    static void Reflect(TypeBuilder<BoxCollider>& t);
 
     Vec3 center() const { return center_; }
     void SetCenter(Vec3 center);
@@ -93,6 +96,7 @@ public:
     SphereCollider(Vec3 center, float radius)
         : Collider(ColliderShape::Sphere), center_(center), radius_(radius) {}
     SphereCollider(const SphereCollider&) = default;
+    static void Reflect(TypeBuilder<SphereCollider>& t);
 
     Vec3 center() const { return center_; }
     void SetCenter(Vec3 center);

@@ -14,6 +14,7 @@ class Rigidbody final : public Component {
 public:
     Rigidbody() = default;
     Rigidbody(const Rigidbody&) = default;
+    static void Reflect(TypeBuilder<Rigidbody>& t);
 
     bool isKinematic() const { return is_kinematic_; }
     void SetIsKinematic(bool kinematic);
