@@ -1,0 +1,304 @@
+#include "platform/serialize/authored_event.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+bool SameTypes(std::span<const ParameterInfo> parameters, std::span<const TypeInfo* const> types) {
+    if (parameters.size() != types.size())
+        return false;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        if (parameters[i].type != types[i])
+            return false;
+    }
+    return true;
+}
+
+// The constant kinds a call can carry, by the parameter's type; Constant's index or 0.
+std::size_t ConstantKind(const TypeInfo& type) {
+    if (&type == &TypeOf<bool>())
+        return 1;
+    if (&type == &TypeOf<int>())
+        return 2;
+    if (&type == &TypeOf<float>())
+        return 3;
+    if (&type == &TypeOf<double>())
+        return 4;
+    if (&type == &TypeOf<std::string>())
+        return 5;
+    return 0;
+}
+
+PersistentCall::Constant EmptyConstantOf(std::size_t kind) {
+    switch (kind) {
+        case 1:
+            return false;
+        case 2:
+            return 0;
+        case 3:
+            return 0.0f;
+        case 4:
+            return 0.0;
+        case 5:
+            return std::string();
+        default:
+            return {};
+    }
+}
+
+void* ConstantPointer(PersistentCall::Constant& constant) {
+    return std::visit([](auto& value) -> void* { return &value; }, constant);
+}
+
+// The first method of `type` named `name` that the call can make: with a constant, one taking a
+// single parameter of a constant kind (`constantKind`, or any kind when 0); otherwise one taking
+// nothing or exactly the event's arguments.
+const MethodInfo* FindCallable(const TypeInfo& type, std::string_view name, bool withConstant,
+                               std::size_t constantKind,
+                               std::span<const TypeInfo* const> eventArguments,
+                               PersistentCall::Mode& mode) {
+    for (const MethodInfo* method : type.Methods()) {
+        if (method->Name() != name)
+            continue;
+        const auto parameters = method->Parameters();
+        if (withConstant) {
+            const std::size_t kind = parameters.size() == 1 ? ConstantKind(*parameters[0].type) : 0;
+            if (kind != 0 && (constantKind == 0 || kind == constantKind)) {
+                mode = PersistentCall::Mode::Constant;
+                return method;
+            }
+            continue;
+        }
+        if (parameters.empty()) {
+            mode = PersistentCall::Mode::Void;
+            return method;
+        }
+        if (!eventArguments.empty() && SameTypes(parameters, eventArguments)) {
+            mode = PersistentCall::Mode::Dynamic;
+            return method;
+        }
+    }
+    return nullptr;
+}
+
+std::string Shorten(const json& j) {
+    std::string text = j.dump();
+    if (text.size() > 60)
+        text = text.substr(0, 57) + "...";
+    return text;
+}
+
+std::string ShapeText(bool withConstant, std::span<const TypeInfo* const> eventArguments) {
+    if (withConstant)
+        return "taking one bool, int, float, double or string";
+    std::string text = "taking nothing";
+    if (!eventArguments.empty()) {
+        text += " or (";
+        for (std::size_t i = 0; i < eventArguments.size(); ++i) {
+            if (i > 0)
+                text += ", ";
+            text += eventArguments[i]->Name();
+        }
+        text += ")";
+    }
+    return text;
+}
+
+// Sets the field path to "<field>.<index>" for the messages of one call.
+class CallScope {
+public:
+    CallScope(LoadContext& context, std::size_t index)
+        : context_(context), saved_(context.field.size()) {
+        if (!context_.field.empty())
+            context_.field.push_back('.');
+        context_.field += std::to_string(index);
+    }
+    ~CallScope() { context_.field.resize(saved_); }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    LoadContext& context_;
+    std::size_t saved_;
+};
+
+// Reads one call; false (with a message) when it cannot be made.
+bool ReadCall(const json& entry, std::span<const TypeInfo* const> eventArguments,
+              LoadContext& context, PersistentCall& call) {
+    if (!entry.is_object()) {
+        context.Error("expected a call {\"target\": ..., \"method\": ...}, got " + Shorten(entry) +
+                      "; the call is skipped");
+        return false;
+    }
+    if (!entry.contains("method") || !entry["method"].is_string() ||
+        entry["method"].get<std::string>().empty()) {
+        context.Error("a call needs a \"method\" name; the call is skipped");
+        return false;
+    }
+    const std::string method = entry["method"].get<std::string>();
+    const json* target = entry.contains("target") ? &entry["target"] : nullptr;
+    if (!target || !target->is_object() || !target->contains("ref")) {
+        context.Error("call of '" + method +
+                      "' needs a \"target\" {\"ref\": path}; the call is skipped");
+        return false;
+    }
+    if (!context.resolve) {
+        context.Error("call of '" + method +
+                      "': references to objects are not allowed here; the call is skipped");
+        return false;
+    }
+    auto* object = static_cast<GameObject*>(context.resolve(*target, TypeOf<GameObject>()));
+    if (!object) {
+        context.Error("call of '" + method + "': no object at " + Shorten(*target) +
+                      "; the call is skipped");
+        return false;
+    }
+    const TypeInfo* wanted = nullptr;
+    if (target->contains("component")) {
+        const json& name = (*target)["component"];
+        wanted = name.is_string() ? FindType(name.get<std::string>()) : nullptr;
+        if (!wanted || !wanted->IsA(TypeOf<Component>())) {
+            context.Error("call of '" + method + "': no component type " + Shorten(name) +
+                          "; the call is skipped");
+            return false;
+        }
+    }
+    const bool withConstant = entry.contains("argument");
+    Component* chosen = nullptr;
+    const MethodInfo* found = nullptr;
+    PersistentCall::Mode mode = PersistentCall::Mode::Void;
+    for (const auto& component : object->Components()) {
+        if (wanted && !component->Type().IsA(*wanted))
+            continue;
+        found = FindCallable(component->Type(), method, withConstant, 0, eventArguments, mode);
+        if (found) {
+            chosen = component.get();
+            break;
+        }
+        if (wanted)
+            break;  // the first component of the named type is the target
+    }
+    if (!found) {
+        const std::string where = wanted
+                                      ? std::string(wanted->Name()) + " on '" + object->name() + "'"
+                                      : "the components of '" + object->name() + "'";
+        context.Error("no method '" + method + "' " + ShapeText(withConstant, eventArguments) +
+                      " on " + where + "; the call is skipped");
+        return false;
+    }
+    call.target = chosen;
+    call.method = found;
+    call.mode = mode;
+    if (mode == PersistentCall::Mode::Constant) {
+        const TypeInfo& type = *found->Parameters()[0].type;
+        call.argument = EmptyConstantOf(ConstantKind(type));
+        const std::size_t saved = context.field.size();
+        context.field += ".argument";
+        const bool ok = ReadValue(entry["argument"], type, ConstantPointer(call.argument), context);
+        context.field.resize(saved);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AuthoredEventBase::ReadCalls(const json& json, AuthoredEventBase& event,
+                                  std::span<const TypeInfo* const> eventArguments,
+                                  LoadContext& context) {
+    event.calls_.clear();
+    if (json.is_null())
+        return true;
+    if (!json.is_array()) {
+        context.Error("expected a list of calls, got " + Shorten(json));
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        CallScope scope(context, i);
+        PersistentCall call;
+        if (ReadCall(json[i], eventArguments, context, call)) {
+            event.calls_.push_back(std::move(call));
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void AuthoredEventBase::WriteCalls(const AuthoredEventBase& event, json& out) {
+    out = json::array();
+    for (const PersistentCall& call : event.calls_) {
+        json entry = json::object();
+        Component* target = call.target.Get();
+        entry["target"] =
+            target ? json{{"ref", nullptr}, {"component", std::string(target->Type().FullName())}}
+                   : json(nullptr);
+        entry["method"] = call.method ? std::string(call.method->Name()) : std::string();
+        if (call.mode == PersistentCall::Mode::Constant) {
+            std::visit(
+                [&entry](const auto& value) {
+                    using V = std::decay_t<decltype(value)>;
+                    if constexpr (!std::is_same_v<V, std::monostate>)
+                        entry["argument"] = value;
+                },
+                call.argument);
+        }
+        out.push_back(std::move(entry));
+    }
+}
+
+bool AuthoredEventBase::AddCall(Component& target, std::string_view method,
+                                PersistentCall::Constant argument,
+                                std::span<const TypeInfo* const> eventArguments) {
+    const bool withConstant = !std::holds_alternative<std::monostate>(argument);
+    PersistentCall::Mode mode = PersistentCall::Mode::Void;
+    const MethodInfo* found =
+        FindCallable(target.Type(), method, withConstant, argument.index(), eventArguments, mode);
+    if (!found)
+        return false;
+    PersistentCall call;
+    call.target = &target;
+    call.method = found;
+    call.mode = mode;
+    call.argument = std::move(argument);
+    calls_.push_back(std::move(call));
+    return true;
+}
+
+void AuthoredEventBase::InvokeAuthored(void* const* arguments) const {
+    // By index: a call may add authored calls (they run from the next raise).
+    const std::size_t count = calls_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const PersistentCall& call = calls_[i];
+        Component* target = call.target.Get();
+        if (!target || !call.method)
+            continue;  // the target is gone: nothing to call
+        const InstanceRef instance{&target->Type(), target};
+        switch (call.mode) {
+            case PersistentCall::Mode::Void:
+                call.method->Invoke(instance, nullptr, nullptr);
+                break;
+            case PersistentCall::Mode::Dynamic:
+                call.method->Invoke(instance, arguments, nullptr);
+                break;
+            case PersistentCall::Mode::Constant: {
+                // A copy, so that the call never sees its own storage move.
+                PersistentCall::Constant constant = call.argument;
+                void* pointer[] = {ConstantPointer(constant)};
+                call.method->Invoke(instance, pointer, nullptr);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace engine
