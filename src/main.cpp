@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 #include "game/progression/score_progression_system.h"
 #include "game/road/road_manager.h"
 #include "game/tools/autopilot.h"
+#include "game/tools/run_statistics.h"
 #include "game/vehicle/car.h"
 #include "platform/app/application.h"
 #include "platform/physics/physics_types.h"
@@ -16,6 +19,47 @@
 #include "platform/render/render_environment.h"
 
 namespace {
+
+// Deaths by cause, crowns, jumps, and what the world held at each run start: the first,
+// lowest, highest and last counts show whether objects or pooled copies pile up.
+void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
+    r.Set("deaths.obstacle", stats.Deaths(RunStatistics::Cause::Obstacle));
+    r.Set("deaths.traffic", stats.Deaths(RunStatistics::Cause::Traffic));
+    r.Set("deaths.fall", stats.Deaths(RunStatistics::Cause::Fall));
+    r.Set("deaths.other", stats.Deaths(RunStatistics::Cause::Other));
+    r.Set("crowns.collected", stats.CrownsCollected());
+    r.Set("jumps", stats.Jumps());
+    const RunStatistics::PoolCounts now = stats.CountPools();
+    r.Set("pools.road.in_use", now.roadInUse);
+    r.Set("pools.road.available", now.roadAvailable);
+    r.Set("pools.objects.in_use", now.objectsInUse);
+    r.Set("pools.objects.available", now.objectsAvailable);
+    const auto& samples = stats.Samples();
+    r.Set("run_starts.sampled", static_cast<int>(samples.size()));
+    if (samples.empty())
+        return;
+    auto range = [&](const char* key, auto field) {
+        std::int64_t low = field(samples.front());
+        std::int64_t high = low;
+        for (const auto& s : samples) {
+            low = std::min<std::int64_t>(low, field(s));
+            high = std::max<std::int64_t>(high, field(s));
+        }
+        const std::string k = std::string("run_starts.") + key;
+        r.Set(k + ".first", static_cast<std::int64_t>(field(samples.front())));
+        r.Set(k + ".min", low);
+        r.Set(k + ".max", high);
+        r.Set(k + ".last", static_cast<std::int64_t>(field(samples.back())));
+    };
+    using Sample = RunStatistics::Sample;
+    range("objects_alive", [](const Sample& s) { return s.objectsAlive; });
+    range("pools.objects.in_use",
+          [](const Sample& s) { return static_cast<std::int64_t>(s.pools.objectsInUse); });
+    range("pools.objects.available",
+          [](const Sample& s) { return static_cast<std::int64_t>(s.pools.objectsAvailable); });
+    range("pools.road.in_use",
+          [](const Sample& s) { return static_cast<std::int64_t>(s.pools.roadInUse); });
+}
 
 void AddReport(engine::RunReport& report) {
     report.AddProvider([](engine::RunReport& r) {
@@ -35,6 +79,8 @@ void AddReport(engine::RunReport& report) {
             r.Set("runs.average_speed", score->AverageSpeed());
             r.Set("runs.max_speed", score->MaxSpeed());
         }
+        if (RunStatistics* stats = engine::FindObjectOfType<RunStatistics>())
+            AddRunStatistics(r, *stats);
     });
 }
 
@@ -67,6 +113,11 @@ int main(int argc, char** argv) {
             context.assets.RegisterScene(world, "LevelDesert");
         }
         world.LoadScene(0);
+        if (!context.options.demo) {
+            engine::GameObject& statistics = engine::GameObject::Create("RunStatistics");
+            world.DontDestroyOnLoad(statistics);
+            statistics.AddComponent<RunStatistics>();
+        }
         AddReport(context.report);
         if (context.options.level > 0 && !context.options.demo) {
             // The game opens on level 0; once that has loaded, go on to the level asked for.

@@ -1,0 +1,119 @@
+#include "game/tools/lane_scanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/road/road_mesh.h"
+#include "game/vehicle/car.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/physics.h"
+#include "platform/spline/spline_computer.h"
+
+namespace {
+constexpr float kGroundRayRaise = 2.0f;
+constexpr float kGroundRayLength = 6.0f;
+constexpr int kMaxSteps = 128;
+}  // namespace
+
+const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const Car& car) {
+    return Scan(car.CurrentMesh(), car.SplinePercent(), &car.gameObject());
+}
+
+void LaneScanner::Look(int lane, engine::Vec3 from, engine::Vec3 to, float distance,
+                       const engine::GameObject* self) {
+    const engine::Vec3 delta = to - from;
+    const float length = glm::length(delta);
+    if (length <= 1e-4f)
+        return;
+    const engine::Ray ray(from, delta / length);
+    const engine::LayerMask mask =
+        engine::Layers::kEverything & ~engine::Layers::GetMask({"road", "Ignore Raycast"});
+    const int count =
+        engine::Physics::RaycastAll(ray, length, hits_.data(), static_cast<int>(hits_.size()), mask,
+                                    engine::TriggerInteraction::Collide);
+    LaneView& view = lanes_[static_cast<std::size_t>(lane)];
+    for (int i = 0; i < count; ++i) {
+        const engine::RaycastHit& hit = hits_[static_cast<std::size_t>(i)];
+        engine::GameObject* object = hit.gameObject();
+        if (!object || object == self)
+            continue;
+        if (self && object->transform().IsChildOf(self->transform()))
+            continue;
+        const float at = distance + hit.distance;
+        if (object->CompareTag("Obstacle")) {
+            view.hazard = std::min(view.hazard, at);
+        } else if (object->CompareTag("Jump")) {
+            view.jump = std::min(view.jump, at);
+        } else if (object->CompareTag("Gem")) {
+            view.crown = std::min(view.crown, at);
+            ++view.crowns;
+        }
+    }
+}
+
+const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMesh* mesh,
+                                                                   double percent,
+                                                                   const engine::GameObject* self) {
+    for (int lane = 0; lane < kLanes; ++lane) {
+        lanes_[static_cast<std::size_t>(lane)] = LaneView{};
+        lanes_[static_cast<std::size_t>(lane)].offset = kLaneOffsets[lane];
+    }
+    if (!mesh || !mesh->Spline() || step <= 0)
+        return lanes_;
+    const engine::LayerMask road = engine::Layers::GetMask({"road"});
+    std::array<engine::Vec3, kLanes * 2> previous{};
+    bool havePrevious = false;
+    float travelled = 0;
+    // Move to the first sample point, then one step at a time.
+    float advance = start;
+    for (int n = 0; n < kMaxSteps && mesh && travelled <= range; ++n) {
+        const engine::SplineComputer* spline = mesh->Spline();
+        double moved = 0;
+        const double next =
+            spline->Travel(percent, advance, engine::SplineDirection::Forward, moved);
+        travelled += static_cast<float>(moved);
+        if (moved + 1e-3 < advance && next >= 1.0) {
+            // The segment ends here: go on along the next one with what is left of the step.
+            advance -= static_cast<float>(moved);
+            mesh = mesh->NextMesh();
+            percent = 0.0;
+            if (!mesh || !mesh->Spline())
+                break;
+            continue;
+        }
+        percent = next;
+        advance = step;
+        engine::SplineSample sample;
+        spline->Evaluate(percent, sample);
+        for (int lane = 0; lane < kLanes; ++lane) {
+            LaneView& view = lanes_[static_cast<std::size_t>(lane)];
+            for (int side = 0; side < 2; ++side) {
+                const float x = kLaneOffsets[lane] + (side == 0 ? -halfWidth : halfWidth);
+                const engine::Vec3 point =
+                    sample.position + sample.right * x + sample.normal * rayHeight;
+                const std::size_t slot = static_cast<std::size_t>(lane * 2 + side);
+                if (havePrevious)
+                    Look(lane, previous[slot], point, travelled - step, self);
+                previous[slot] = point;
+            }
+            if (view.gap == LaneView::kNothing) {
+                // The road must be under the lane's middle and close to its outer side.
+                const float outer =
+                    kLaneOffsets[lane] + (kLaneOffsets[lane] < 0 ? -1.0f : 1.0f) *
+                                             (kLaneOffsets[lane] == 0 ? 0.0f : halfWidth);
+                for (float x : {kLaneOffsets[lane], outer}) {
+                    const engine::Vec3 top =
+                        sample.position + sample.right * x + sample.normal * kGroundRayRaise;
+                    engine::RaycastHit ground;
+                    if (!engine::Physics::Raycast(engine::Ray(top, -sample.normal),
+                                                  kGroundRayLength, ground, road)) {
+                        view.gap = travelled;
+                        break;
+                    }
+                }
+            }
+        }
+        havePrevious = true;
+    }
+    return lanes_;
+}

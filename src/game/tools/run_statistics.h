@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+class Car;
+class PoolingSystem;
+
+// Counts what happens to the player car over a session, for the run report: deaths by cause,
+// crowns collected, jumps taken, and at every run start the objects alive and the pooled
+// objects in use and available, so a long session shows whether anything piles up.
+//
+// It listens to the car's trigger forwarding, coin event and death event; it finds the car by
+// itself (Car::Instance()) and changes nothing in the game.
+class RunStatistics : public engine::Component {
+public:
+    enum class Cause { Obstacle, Traffic, Fall, Other };
+    static constexpr int kCauseCount = 4;
+
+    // Pool contents at one moment, split between the road's pools and the others (obstacle
+    // groups).
+    struct PoolCounts {
+        int roadInUse = 0;
+        int roadAvailable = 0;
+        int objectsInUse = 0;
+        int objectsAvailable = 0;
+    };
+    // What the world held when a run started.
+    struct Sample {
+        std::int64_t objectsAlive = 0;
+        PoolCounts pools;
+    };
+    // Samples kept; later run starts overwrite the last one, so a very long session still
+    // allocates nothing after the first frame.
+    static constexpr int kMaxSamples = 512;
+
+    int Deaths(Cause cause) const { return deaths_[static_cast<int>(cause)]; }
+    int TotalDeaths() const;
+    int CrownsCollected() const { return crowns_; }
+    int Jumps() const { return jumps_; }
+    int RunsStarted() const { return runs_; }
+    const std::vector<Sample>& Samples() const { return samples_; }
+
+    // The pools in the loaded scenes right now.
+    PoolCounts CountPools();
+
+    // The contact the car just had; public so tests can drive it without physics.
+    void HeardContact(engine::Component& other);
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    void Attach(Car& car);
+    void CarDied();
+    static bool IsTraffic(const engine::GameObject& object);
+
+    engine::Handle<Car> car_;
+    std::array<int, kCauseCount> deaths_{};
+    int crowns_ = 0;
+    int jumps_ = 0;
+    int runs_ = 0;
+    bool wasRunning_ = false;
+    // The last lethal-looking contact and when it came (game time); a death whose crash time
+    // matches it is put down to it.
+    Cause lastHit_ = Cause::Other;
+    double lastHitTime_ = -1.0;
+    std::vector<Sample> samples_;
+    std::vector<PoolingSystem*> pools_;
+};
