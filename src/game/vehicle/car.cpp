@@ -441,8 +441,10 @@ void Car::HitObstacle(engine::Collider& other) {
 }
 
 void Car::CollectCrown(engine::Collider& other) {
-    _onCollectCoin.Invoke();
-    if (CollectableCrown* crown = other.gameObject().GetComponent<CollectableCrown>())
+    CollectableCrown* crown = other.gameObject().GetComponent<CollectableCrown>();
+    if (!crown || crown->ClaimCoin())
+        _onCollectCoin.Invoke();
+    if (crown)
         crown->PickedUp();
     if (VehicleAudio* audio = Audio())
         audio->CollectTrophy(transform());
@@ -452,7 +454,8 @@ void Car::CollideCoin(engine::Collider& other) {
     CollectableCrown* crown = other.gameObject().GetComponent<CollectableCrown>();
     if (!crown)
         return;
-    _onCollectCoin.Invoke();
+    if (crown->ClaimCoin())
+        _onCollectCoin.Invoke();
     crown->SetCollected(true);
 }
 

@@ -13,6 +13,9 @@ public:
     virtual void PickedUp() = 0;
     // Marks the crown as taken by the coin magnet; it then flies to the car by itself.
     virtual void SetCollected(bool collected) = 0;
+    // True the first time it is asked, false after: a crown the magnet drew in and that then
+    // reaches the car's own volume raises the coin event only once.
+    virtual bool ClaimCoin() = 0;
 };
 
 // An object that breaks apart when the car drives into it.

@@ -50,11 +50,13 @@ class TrackObjectStandIn : public engine::Component,
 public:
     void PickedUp() override { ++picked; }
     void SetCollected(bool c) override { collected = c; }
+    bool ClaimCoin() override { return claims++ == 0; }
     void Explode() override { ++explosions; }
     void PlayHitParticles(int amount) override { particles.push_back(amount); }
 
     int picked = 0;
     bool collected = false;
+    int claims = 0;
     int explosions = 0;
     std::vector<int> particles;
 };

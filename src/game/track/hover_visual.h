@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+#include "platform/tween/ease.h"
+
+// The idle animation of crowns and other pick-ups: a steady half-turn-by-half-turn spin about
+// the vertical axis and an up-and-down bob of the world height, both over _rotateTime.
+class HoverVisual : public engine::Component {
+public:
+    void Start() override;
+
+    bool _move = false;
+    float _rotateTime = 1;
+    engine::Ease _ease = engine::Ease::InOutSine;
+    float _height = 0.25f;
+
+    static void Reflect(engine::TypeBuilder<HoverVisual>& t);
+
+private:
+    engine::Routine SpinCo();
+    engine::Routine BobCo();
+};

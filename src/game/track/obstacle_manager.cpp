@@ -1,0 +1,134 @@
+#include "game/track/obstacle_manager.h"
+
+#include "game/track/gem.h"
+#include "game/track/obstacle.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/rigidbody.h"
+
+void ObstacleManager::Reflect(engine::TypeBuilder<ObstacleManager>& t) {
+    t.Name("ObstacleManager").Base<engine::Component>();
+    t.Field("_usePooling", &ObstacleManager::_usePooling);
+    t.Field("_obstaclePooling", &ObstacleManager::_obstaclePooling);
+    t.Field("_obstacles", &ObstacleManager::_obstacles);
+    t.Field("_gemData", &ObstacleManager::_gemData);
+    t.Field("_amountOfObstaclesToSpawn", &ObstacleManager::_amountOfObstaclesToSpawn);
+}
+
+void ObstacleManager::Awake() {
+    _instance.Set(this);
+    EnsurePrepared();
+}
+
+void ObstacleManager::OnDestroy() {
+    if (_instance.Peek() == this)
+        _instance.Clear();
+}
+
+void ObstacleManager::EnsurePrepared() {
+    if (prepared_.value)
+        return;
+    prepared_.value = true;
+    RefreshObstacles();
+    if (!_usePooling)
+        return;
+    PoolingSystem* pool = _obstaclePooling.Get();
+    if (!pool) {
+        engine::Log::Error("ObstacleManager {0} uses pooling but has no pool", gameObject().name());
+        return;
+    }
+    std::vector<PoolingSystem::PoolingDefinition> definitions;
+    definitions.reserve(_obstacles.size());
+    for (std::size_t i = 0; i < _obstacles.size(); ++i) {
+        PoolingSystem::PoolingDefinition definition;
+        definition.groupID = static_cast<int>(i);
+        if (Obstacle* obstacle = _obstacles[i].Get())
+            definition.template_ = &obstacle->gameObject();
+        definition.amount = _amountOfObstaclesToSpawn;
+        definitions.push_back(definition);
+    }
+    // The copies belong to the manager's scene, so they go when the level goes.
+    engine::Engine& world = engine::Engine::Current();
+    engine::Scene* previous = world.ActiveScene();
+    const bool switched = world.SetActiveScene(gameObject().scene());
+    pool->PopulatePools(definitions);
+    if (switched && previous)
+        world.SetActiveScene(previous);
+}
+
+void ObstacleManager::RefreshObstacles() {
+    for (std::size_t i = 0; i < _obstacles.size(); ++i) {
+        Obstacle* obstacle = _obstacles[i].Get();
+        if (!obstacle) {
+            engine::Log::Warning("ObstacleManager: obstacle template {0} is missing", i);
+            continue;
+        }
+        obstacle->DestroyDisplayObjects();
+        obstacle->UpdateData();
+        obstacle->SetGroupID(static_cast<int>(i));
+    }
+}
+
+Obstacle* ObstacleManager::FetchObstacle(int index) {
+    EnsurePrepared();
+    if (_usePooling) {
+        PoolingSystem* pool = _obstaclePooling.Get();
+        engine::GameObject* copy = pool ? pool->ActivateGO(index) : nullptr;
+        Obstacle* group = copy ? copy->GetComponent<Obstacle>() : nullptr;
+        if (!group) {
+            engine::Log::Error("Can not Fetch Obstacle index {0}", index);
+            return nullptr;
+        }
+        ++in_use_;
+        return group;
+    }
+    if (index < 0 || index >= static_cast<int>(_obstacles.size()) ||
+        !_obstacles[static_cast<std::size_t>(index)]) {
+        engine::Log::Error("Can not Fetch Obstacle index {0}", index);
+        return nullptr;
+    }
+    const Obstacle& original = *_obstacles[static_cast<std::size_t>(index)].Get();
+    engine::GameObject& copy = engine::Engine::Current().Instantiate(
+        original.gameObject(), engine::Vec3(0), engine::Quat(1, 0, 0, 0), nullptr);
+    ++in_use_;
+    return copy.GetComponent<Obstacle>();
+}
+
+void ObstacleManager::ReturnObstacle(Obstacle* gObjectGroup) {
+    if (!gObjectGroup)
+        return;
+    if (in_use_ > 0)
+        --in_use_;
+    if (_usePooling) {
+        if (PoolingSystem* pool = _obstaclePooling.Get()) {
+            pool->DeactivateGO(gObjectGroup->GetGroupID(), &gObjectGroup->gameObject());
+            return;
+        }
+    }
+    engine::Engine::Current().Destroy(gObjectGroup->gameObject());
+}
+
+void ObstacleManager::RemoveDisplayObjects() {
+    for (const auto& handle : _obstacles) {
+        if (Obstacle* obstacle = handle.Get())
+            obstacle->DestroyDisplayObjects();
+    }
+}
+
+void ObstacleManager::UpdateGemData() {
+    std::vector<Gem*> gems;
+    for (const auto& handle : _obstacles) {
+        Obstacle* obstacle = handle.Get();
+        if (!obstacle)
+            continue;
+        gems.clear();
+        obstacle->gameObject().GetComponentsInChildren(gems, true);
+        for (Gem* gem : gems) {
+            gem->SetData(_gemData);
+            auto* body = gem->GetComponent<engine::Rigidbody>();
+            if (!body)
+                body = &gem->gameObject().AddComponent<engine::Rigidbody>();
+            body->SetIsKinematic(true);
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+#include "game/road/pooling_system.h"
+#include "game/track/gem_data.h"
+#include "game/track/obstacle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/instance.h"
+#include "platform/serialize/asset_ref.h"
+
+// Holds the obstacle-group templates and hands out groups made from them: copies taken from its
+// pool, or fresh copies without pooling. The single instance of a level scene; spawners find it
+// through Instance().
+class ObstacleManager : public engine::Component {
+public:
+    static ObstacleManager* Instance() { return _instance.Get(); }
+
+    const std::vector<engine::Handle<Obstacle>>& Obstacles() const { return _obstacles; }
+
+    // A group made from template `index`; null (logged) when the pool has none left or the
+    // index is not a template.
+    Obstacle* FetchObstacle(int index);
+    // Takes a group back: to its pool group, or destroyed without pooling.
+    void ReturnObstacle(Obstacle* gObjectGroup);
+    // Prepares the templates: display objects removed, children and length computed, group ids.
+    void RefreshObstacles();
+    // Refreshes the templates and fills the pool, once; spawners call it before asking for
+    // candidates, whatever order the engine woke them in.
+    void EnsurePrepared();
+    bool Prepared() const { return prepared_.value; }
+
+    // Authoring actions without callers in the game.
+    void RemoveDisplayObjects();
+    void UpdateGemData();
+
+    // Groups handed out and not yet returned, for the run report.
+    int GroupsInUse() const { return in_use_; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Authored fields (data files use these names).
+    bool _usePooling = false;
+    engine::Handle<PoolingSystem> _obstaclePooling;
+    std::vector<engine::Handle<Obstacle>> _obstacles;
+    engine::AssetRef<GemData> _gemData;
+    int _amountOfObstaclesToSpawn = 20;
+
+    static void Reflect(engine::TypeBuilder<ObstacleManager>& t);
+
+private:
+    struct Flag {
+        bool value = false;
+        Flag() = default;
+        Flag(const Flag&) {}
+        Flag& operator=(const Flag&) { return *this; }
+    };
+    Flag prepared_;
+    int in_use_ = 0;
+    static inline engine::InstanceSlot<ObstacleManager> _instance;
+};
