@@ -1,0 +1,64 @@
+#include "platform/ui/ui_walk.h"
+
+#include <algorithm>
+
+namespace engine::ui_walk {
+
+void CollectRootCanvases(Engine& engine, std::vector<Canvas*>& out) {
+    out.clear();
+    engine.FindObjectsOfType<Canvas>(out);
+    std::erase_if(out, [](Canvas* c) { return !c->IsRootCanvas(); });
+    // Insertion sort: stable, in place (no temporary buffer), and there are few canvases.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        while (j > 0 && out[j - 1]->sortingOrder() > c->sortingOrder()) {
+            out[j] = out[j - 1];
+            --j;
+        }
+        out[j] = c;
+    }
+}
+
+UiNodeState CanvasState(const Canvas& canvas) {
+    UiNodeState state;
+    if (const RectTransform* rt = canvas.GetComponent<RectTransform>()) {
+        state.rect = rt->rect();
+        state.space = rt->ScreenSpace();
+    } else {
+        const Vec2 size = canvas.CanvasSize();
+        const float f = canvas.scaleFactor();
+        state.rect = Rect{0, 0, size.x, size.y};
+        state.space = UiSpace{Vec2(0.0f), Vec2(f, f)};
+    }
+    return state;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Rect ScreenRectOf(const UiNodeState& state) {
+    const Vec2 a = state.space.ToScreen(Vec2(state.rect.x, state.rect.y));
+    const Vec2 b = state.space.ToScreen(
+        Vec2(state.rect.x + state.rect.width, state.rect.y + state.rect.height));
+    const Vec2 lo = glm::min(a, b);
+    const Vec2 hi = glm::max(a, b);
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+Graphic* DrawnGraphic(const GameObject& object) {
+    for (const auto& c : object.Components()) {
+        if (!c->enabled() || !c->IsAlive())
+            continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()))
+            return g;
+    }
+    return nullptr;
+}
+
+}  // namespace engine::ui_walk
