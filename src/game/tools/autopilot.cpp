@@ -42,7 +42,7 @@ float Autopilot::ReactionDistance() const {
 float Autopilot::MistakeRate() const {
     // Even the best driver looks away now and then, or a ten-minute session would never end
     // a run.
-    return 0.02f + 0.25f * (1.0f - std::clamp(skill, 0.0f, 1.0f));
+    return mistakeFloor + 0.25f * (1.0f - std::clamp(skill, 0.0f, 1.0f));
 }
 
 bool Autopilot::Blind() const {
@@ -59,13 +59,16 @@ int Autopilot::ChooseLane(const std::array<LaneView, LaneScanner::kLanes>& lanes
         // A missing stretch of road is fine when a ramp in the lane jumps it.
         const bool gap_jumped = view.jump < view.gap;
         const float gap = gap_jumped ? LaneView::kNothing : view.gap;
-        const float danger = std::min(view.hazard, gap);
+        float danger = std::min(view.hazard, gap);
         bool blocked = danger < reaction;
         // Cutting across lanes only works when the lanes in between are clear close ahead.
         for (int j = std::min(i, current) + 1; j < std::max(i, current); ++j) {
             const LaneView& between = lanes[static_cast<std::size_t>(j)];
-            if (std::min(between.hazard, between.gap) < kCrossingClear)
+            const float across = std::min(between.hazard, between.gap);
+            if (across < kCrossingClear) {
                 blocked = true;
+                danger = std::min(danger, across);
+            }
         }
         float score = 0;
         if (blocked)
@@ -135,7 +138,7 @@ void Autopilot::Steer(Car& car, float width, float y) {
     if (!(scene_width > 0) || std::abs(error) < 0.05f)
         return;
     // The car follows the finger across the game scene's width; slide at most a little a frame.
-    const float max_step = width * 0.02f;
+    const float max_step = width * 0.04f;
     const float step = std::clamp(error / scene_width * width, -max_step, max_step);
     const float next_x = finger_x_ + step;
     if (next_x < width * 0.05f || next_x > width * 0.95f) {

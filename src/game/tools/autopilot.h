@@ -22,6 +22,7 @@ class Autopilot : public engine::Component {
 public:
     float skill = 1.0f;            // 0..1
     float laneHoldSeconds = 2.5f;  // how long a wandering lane target lasts, on average
+    float mistakeFloor = 0.02f;    // blind moments per second even at full skill
     std::uint64_t seed = 1;
 
     void Drive();

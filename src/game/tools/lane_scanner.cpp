@@ -46,7 +46,13 @@ void LaneScanner::Look(int lane, engine::Vec3 from, engine::Vec3 to, float dista
             view.jump = std::min(view.jump, at);
         } else if (object->CompareTag("Gem")) {
             view.crown = std::min(view.crown, at);
-            ++view.crowns;
+            auto& seen = crownsSeen_[static_cast<std::size_t>(lane)];
+            const auto end = seen.begin() + std::min(view.crowns, kMaxCrowns);
+            if (std::find(seen.begin(), end, hit.collider) == end) {
+                if (view.crowns < kMaxCrowns)
+                    seen[static_cast<std::size_t>(view.crowns)] = hit.collider;
+                ++view.crowns;
+            }
         }
     }
 }
@@ -61,7 +67,7 @@ const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMes
     if (!mesh || !mesh->Spline() || step <= 0)
         return lanes_;
     const engine::LayerMask road = engine::Layers::GetMask({"road"});
-    std::array<engine::Vec3, kLanes * 2> previous{};
+    std::array<engine::Vec3, kLanes * kRays> previous{};
     bool havePrevious = false;
     float travelled = 0;
     // Move to the first sample point, then one step at a time.
@@ -87,11 +93,11 @@ const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMes
         spline->Evaluate(percent, sample);
         for (int lane = 0; lane < kLanes; ++lane) {
             LaneView& view = lanes_[static_cast<std::size_t>(lane)];
-            for (int side = 0; side < 2; ++side) {
-                const float x = kLaneOffsets[lane] + (side == 0 ? -halfWidth : halfWidth);
+            for (int ray = 0; ray < kRays; ++ray) {
+                const float x = kLaneOffsets[lane] + static_cast<float>(ray - 1) * halfWidth;
                 const engine::Vec3 point =
                     sample.position + sample.right * x + sample.normal * rayHeight;
-                const std::size_t slot = static_cast<std::size_t>(lane * 2 + side);
+                const std::size_t slot = static_cast<std::size_t>(lane * kRays + ray);
                 if (havePrevious)
                     Look(lane, previous[slot], point, travelled - step, self);
                 previous[slot] = point;

@@ -21,9 +21,9 @@ struct LaneView {
 };
 
 // Looks along the road ahead of the car, lane by lane, with physics queries: short rays at car
-// height along both edges of each lane (they see trigger volumes by their tags) and rays down
-// onto the road layer (they find where the road ends). It follows the road across segments.
-// Allocates nothing.
+// height along the middle and both edges of each lane (they see trigger volumes by their tags) and
+// rays down onto the road layer (they find where the road ends). It follows the road across
+// segments. Allocates nothing.
 class LaneScanner {
 public:
     static constexpr int kLanes = 3;
@@ -46,6 +46,11 @@ private:
     void Look(int lane, engine::Vec3 from, engine::Vec3 to, float distance,
               const engine::GameObject* self);
 
+    static constexpr int kRays = 3;  // per lane: left edge, middle, right edge
+    static constexpr int kMaxCrowns = 16;
+
     std::array<LaneView, kLanes> lanes_{};
     std::array<engine::RaycastHit, 8> hits_{};
+    // The crowns already counted in each lane this scan: several rays see the same one.
+    std::array<std::array<const engine::Collider*, kMaxCrowns>, kLanes> crownsSeen_{};
 };

@@ -1,0 +1,117 @@
+// What the run report counts: deaths by cause, crowns, jumps, and the world at run starts.
+#include "game/tools/run_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include "game/road/pooling_system.h"
+#include "tools_fixture.h"
+
+namespace tools_test {
+namespace {
+
+// Stands for a traffic car: the statistics know traffic by the registered name "Traffic".
+class TrafficStandIn : public engine::Component {
+public:
+    static void Reflect(engine::TypeBuilder<TrafficStandIn>& t) {
+        t.Name("Traffic").Base<engine::Component>();
+    }
+};
+
+class Statistics : public ToolsFixture {
+protected:
+    void SetUp() override {
+        ToolsFixture::SetUp();
+        MakeToolsLevel(6);
+        stats = &engine::GameObject::Create("stats").AddComponent<RunStatistics>();
+        Frames(1);
+    }
+    // Starts a run and drives until the death event or `seconds` have passed.
+    void Run(float seconds) {
+        car->StartGame();
+        const int before = stats->TotalDeaths();
+        for (int i = 0; i < static_cast<int>(seconds * 60) && stats->TotalDeaths() == before; ++i)
+            Frames(1);
+        Frames(40);  // the car resets half a second after the death event
+    }
+    RunStatistics* stats = nullptr;
+};
+
+TEST_F(Statistics, EachDeathIsPutDownToItsCause) {
+    Put("Obstacle", 0, 20);
+    Run(4);
+    EXPECT_EQ(stats->Deaths(RunStatistics::Cause::Obstacle), 1);
+
+    // Traffic: the collider sits on a child of the object with the traffic component.
+    engine::GameObject& traffic = engine::GameObject::Create("Traffic car");
+    traffic.AddComponent<TrafficStandIn>();
+    engine::GameObject& body = Put("Obstacle", 0, 25);
+    body.transform().SetParent(&traffic.transform(), true);
+    Run(4);
+    EXPECT_EQ(stats->Deaths(RunStatistics::Cause::Traffic), 1);
+
+    SetSegmentSolid(0, false);
+    SetSegmentSolid(1, false);
+    Run(4);
+    EXPECT_EQ(stats->Deaths(RunStatistics::Cause::Fall), 1);
+    EXPECT_EQ(stats->Deaths(RunStatistics::Cause::Obstacle), 1);
+    EXPECT_EQ(stats->Deaths(RunStatistics::Cause::Traffic), 1);
+    EXPECT_EQ(stats->Deaths(RunStatistics::Cause::Other), 0);
+    EXPECT_EQ(stats->TotalDeaths(), 3);
+    EXPECT_EQ(stats->RunsStarted(), 3);
+}
+
+TEST_F(Statistics, AnInvincibleHitIsNoDeathCause) {
+    car->SetInvinsibilityEnabled(true);
+    Put("Obstacle", 0, 12);
+    car->StartGame();
+    Frames(60);
+    car->SetInvinsibilityEnabled(false);
+    // The later fall is put down to the fall, not to the rock the car drove through.
+    SetSegmentSolid(0, false);
+    SetSegmentSolid(1, false);
+    SetSegmentSolid(2, false);
+    Frames(180);
+    EXPECT_EQ(stats->Deaths(RunStatistics::Cause::Fall), 1);
+    EXPECT_EQ(stats->TotalDeaths(), 1);
+}
+
+TEST_F(Statistics, CrownsAndJumpsAreCounted) {
+    Put("Gem", 0, 10);
+    Put("Gem", 0, 16);
+    Put("Jump", 0, 40);
+    car->StartGame();
+    Frames(120);
+    EXPECT_EQ(stats->CrownsCollected(), 2);
+    EXPECT_EQ(stats->Jumps(), 1);
+    EXPECT_EQ(stats->TotalDeaths(), 0);
+}
+
+TEST_F(Statistics, PoolsAreSplitIntoRoadAndObjects) {
+    engine::GameObject& tpl = engine::GameObject::Create("Group", &engine.TemplateScene());
+    engine::GameObject& holder = engine::GameObject::Create("Obstacles");
+    auto& pool = holder.AddComponent<PoolingSystem>();
+    pool.PopulatePools({PoolingSystem::PoolingDefinition{0, &tpl, 5},
+                        PoolingSystem::PoolingDefinition{1, &tpl, 3}});
+    pool.ActivateGO(0);
+    pool.ActivateGO(1);
+    pool.ActivateGO(1);
+    const RunStatistics::PoolCounts counts = stats->CountPools();
+    EXPECT_EQ(counts.objectsInUse, 3);
+    EXPECT_EQ(counts.objectsAvailable, 5);
+    // The fixed road has no pool of its own.
+    EXPECT_EQ(counts.roadInUse, 0);
+    EXPECT_EQ(counts.roadAvailable, 0);
+}
+
+TEST_F(Statistics, EveryRunStartIsSampled) {
+    Put("Obstacle", 0, 20);
+    Run(4);
+    Run(4);
+    ASSERT_EQ(stats->Samples().size(), 2u);
+    EXPECT_GT(stats->Samples()[0].objectsAlive, 0);
+    // The same world at both starts (the rock's collider was switched off, not destroyed).
+    EXPECT_EQ(stats->Samples()[0].objectsAlive, stats->Samples()[1].objectsAlive);
+}
+
+}  // namespace
+}  // namespace tools_test
