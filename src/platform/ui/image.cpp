@@ -232,7 +232,7 @@ void Filled(UiMesh& mesh, const Rect& rect, Vec4 uv, FillMethod method, int orig
 void Image::PopulateMesh(UiMesh& mesh, const Rect& rect_in, Color colour, float /*pixel_scale*/) {
     const Sprite* s = sprite();
     const Vec4 uv = s ? s->uv() : Vec4(0, 0, 1, 1);
-    switch (type_) {
+    switch (image_type_) {
         case ImageType::Simple: {
             const Rect r = AspectRect(rect_in);
             mesh.AddQuad(Vec2(r.x, r.y), Vec2(r.x + r.width, r.y + r.height), Vec2(uv.x, uv.y),

@@ -38,8 +38,8 @@ public:
     void SetSprite(std::shared_ptr<Sprite> sprite);
     void SetSpriteRef(const AssetRef<Sprite>& sprite) { sprite_ = sprite; }
 
-    ImageType type() const { return type_; }
-    void SetType(ImageType t) { type_ = t; }
+    ImageType type() const { return image_type_; }
+    void SetType(ImageType t) { image_type_ = t; }
     FillMethod fillMethod() const { return fill_method_; }
     void SetFillMethod(FillMethod m) { fill_method_ = m; }
     int fillOrigin() const { return fill_origin_; }
@@ -69,7 +69,7 @@ private:
     Rect AspectRect(const Rect& rect) const;
 
     AssetRef<Sprite> sprite_;
-    ImageType type_ = ImageType::Simple;
+    ImageType image_type_ = ImageType::Simple;
     FillMethod fill_method_ = FillMethod::Radial360;
     int fill_origin_ = 0;
     float fill_amount_ = 1.0f;

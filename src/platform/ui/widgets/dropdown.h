@@ -48,7 +48,6 @@ struct DropdownOption {
 class DropdownBase : public Selectable, public PointerClickHandler, public SubmitHandler {
 public:
     DropdownBase(const DropdownBase& other);
-    ~DropdownBase() override;
 
     const std::vector<DropdownOption>& options() const { return options_; }
     void SetOptions(std::vector<DropdownOption> options);

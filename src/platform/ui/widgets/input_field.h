@@ -96,11 +96,12 @@ public:
 protected:
     InputFieldBase() = default;
     void OnInteractableChanged(bool interactable) override;
+    // Shows the text on the text component and the placeholder when it is empty.
+    void UpdateLabel();
 
 private:
     void EndEdit(bool submitted);
     void Apply(std::string text, bool notify);
-    void UpdateLabel();
     void UpdateCaret();
     void EnsureCaret();
     void StopListening();
@@ -114,8 +115,10 @@ private:
     Color caret_color_{1, 1, 1, 1};
 
     bool focused_ = false;
+    bool caret_dirty_ = true;
     int text_listener_ = 0;
     double focus_time_ = 0;
+    std::uint64_t focus_frame_ = 0;
     Handle<GameObject> caret_;
     Handle<Image> caret_image_;
 };
