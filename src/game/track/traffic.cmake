@@ -1,1 +1,1 @@
-list(APPEND TRACK_SOURCES traffic_types.cpp)
+list(APPEND TRACK_SOURCES traffic.cpp traffic_particle_system.cpp traffic_types.cpp)

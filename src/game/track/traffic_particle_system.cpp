@@ -1,0 +1,42 @@
+#include "game/track/traffic_particle_system.h"
+
+#include "game/vehicle/car_services.h"
+#include "platform/core/engine.h"
+#include "platform/render/particle_system.h"
+
+void TrafficParticleSystem::Reflect(engine::TypeBuilder<TrafficParticleSystem>& t) {
+    t.Name("TrafficParticleSystem").Base<engine::Component>();
+    t.Field("_particleSystem", &TrafficParticleSystem::_particleSystem);
+    t.Field("_particleSystem2", &TrafficParticleSystem::_particleSystem2);
+    t.Method("PlayParticleSystem", &TrafficParticleSystem::PlayParticleSystem);
+}
+
+void TrafficParticleSystem::PlayCopy(const engine::GameObject& original) {
+    engine::Engine& world = engine::Engine::Current();
+    const engine::Transform& self = transform();
+    // At the scene root: the burst outlives the traffic object destroyed below.
+    engine::GameObject& copy =
+        world.Instantiate(original, self.Position(), self.Rotation(), nullptr);
+    if (auto* particles = copy.GetComponent<engine::ParticleSystem>()) {
+        particles->Play();
+        world.Destroy(copy, particles->settings().duration);
+    } else {
+        world.Destroy(copy);
+    }
+}
+
+void TrafficParticleSystem::PlayParticleSystem() {
+    if (const engine::GameObject* original = _particleSystem.Get()) {
+        // The same break sound as a rock.
+        if (auto* audio = engine::FindObjectOfType<VehicleAudio>())
+            audio->PlaySoundAtPosition("EnvBreakRock", transform().Position());
+        PlayCopy(*original);
+    }
+    if (const engine::GameObject* original = _particleSystem2.Get())
+        PlayCopy(*original);
+    engine::Engine& world = engine::Engine::Current();
+    if (engine::Transform* parent = transform().Parent())
+        world.Destroy(parent->gameObject());
+    else
+        world.Destroy(gameObject());
+}
