@@ -17,6 +17,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/render/demo_scene.h"
 #include "platform/render/render_environment.h"
+#include "platform/ui/ui_types.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     engine::Application app(parsed.options);
     return app.Run([](engine::AppContext& context) {
         engine::RegisterRenderTypes();
+        engine::RegisterUiTypes();
         engine::RegisterPhysicsTypes();
         RegisterGameTypes();
         engine::Engine& world = context.engine;

@@ -17,6 +17,7 @@
 #include "platform/store/data_directory.h"
 #include "platform/store/save_store.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/ui_renderer.h"
 
 namespace engine {
 
@@ -103,6 +104,9 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         engine.AddHook(FramePhase::Render, [&] {
             renderer.RenderFrame(engine, window->PixelWidth(), window->PixelHeight());
         });
+        // After the 3D frame's hook, so the UI draws over it; its event system reads the pointer
+        // before any Update.
+        std::unique_ptr<UiSystem> ui = UiSystem::Install(engine);
         if (setup_game)
             setup_game(context);
 
@@ -197,6 +201,8 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         report.Set("render.visible", render_stats.visibleDrawables);
         report.Set("render.culled", render_stats.culledDrawables);
         report.Set("render.triangles", render_stats.triangles);
+        report.Set("ui.draw_calls", ui->renderer().Stats().drawCalls);
+        report.Set("ui.graphics", ui->renderer().Stats().graphics);
         report.RunProviders();
     }
     renderer.Shutdown();
