@@ -193,6 +193,8 @@ void RoadManager::DeactivateRoad(RoadMesh* mesh, bool immediately) {
     mesh->SetNextMesh(nullptr);
     mesh->SetPrevMesh(nullptr);
     mesh->SetStartingNode(nullptr);
+    // A pooled segment must not carry this use's distance triggers into its next one.
+    mesh->Triggers().clear();
     mesh->DoDisable(_usePooling, _roadPooling.Get(), immediately);
 }
 
