@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "game/track/gem.h"
+#include "game/track/hover_visual.h"
+#include "game/track/track_types.h"
+#include "game/vehicle/vehicle_fixture.h"
+#include "platform/math/rotation.h"
+#include "platform/physics/collider.h"
+#include "platform/tween/tween.h"
+
+namespace {
+
+using engine::Vec3;
+
+class Crowns : public vehicle_test::VehicleFixture {
+protected:
+    void SetUp() override {
+        VehicleFixture::SetUp();
+        RegisterTrackTypes();
+        data = std::make_shared<GemData>();
+        data->initialMoveSpeed = 1;
+        data->acceleration = 1;
+        data->scaleTime = 0.5f;
+        data->scale = engine::AnimationCurve::Constant(0, 1, 3);
+        car = &MakeCar();
+        Frames(1);
+    }
+
+    Gem& MakeCrown(Vec3 at) {
+        engine::GameObject& object = engine::GameObject::Create("Crown");
+        object.SetTag("Gem");
+        object.transform().SetPosition(at);
+        object.AddComponent<engine::SphereCollider>(Vec3(0), 1.0f).SetIsTrigger(true);
+        Gem& gem = object.AddComponent<Gem>();
+        gem.SetData(engine::AssetRef<GemData>(data, "tuning/gem"));
+        return gem;
+    }
+
+    std::shared_ptr<GemData> data;
+};
+
+TEST_F(Crowns, AFlyingCrownStepsByItsSpeedTimesThePhysicsStep) {
+    for (float frameTime : {1.0f / 60.0f, 1.0f / 30.0f}) {
+        Gem& gem = MakeCrown(Vec3(0, 0, 100));
+        gem.SetCollected(true);
+        float previous = 100;
+        for (int frame = 1; frame <= 3; ++frame) {
+            Frames(1, frameTime);
+            const float z = gem.transform().Position().z;
+            EXPECT_NEAR(previous - z, static_cast<float>(frame) * engine::Time::FixedDeltaTime(),
+                        1e-4f)
+                << "frame " << frame << " at " << frameTime;
+            previous = z;
+        }
+        engine.DestroyImmediate(gem.gameObject());
+    }
+}
+
+TEST_F(Crowns, AFlyingCrownStopsAtTheCar) {
+    Gem& gem = MakeCrown(Vec3(0, 0, 0.05f));
+    gem.SetCollected(true);
+    Frames(5);
+    EXPECT_NEAR(glm::distance(gem.transform().Position(), car->transform().Position()), 0, 1e-5f);
+}
+
+TEST_F(Crowns, ACrownOnTheRoadStaysPut) {
+    Gem& gem = MakeCrown(Vec3(0, 0, 100));
+    Frames(10);
+    EXPECT_EQ(gem.transform().Position(), Vec3(0, 0, 100));
+    EXPECT_EQ(gem.ObjectType(), GObjectType::Crown);
+}
+
+TEST_F(Crowns, APickedUpCrownRidesWithTheCarScalesAndGoes) {
+    Gem& gem = MakeCrown(Vec3(0, 0, 4));
+    engine::Handle<engine::GameObject> handle(&gem.gameObject());
+    gem.PickedUp();
+    EXPECT_EQ(gem.transform().Parent(), &car->transform());
+    EXPECT_NEAR(gem.transform().LocalScale().x, 2.8f, 1e-5f) << "nine tenths of the way to 3";
+    Frames(1);
+    EXPECT_NEAR(gem.transform().LocalScale().x, 2.98f, 1e-5f);
+    Frames(28);
+    EXPECT_TRUE(handle) << "still scaling before 0.5 s";
+    Frames(2);
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(Crowns, WithNoScaleTimeTheCrownGoesAtOnceUnscaled) {
+    data->scaleTime = 0;
+    Gem& gem = MakeCrown(Vec3(0, 0, 4));
+    engine::Handle<engine::GameObject> handle(&gem.gameObject());
+    gem.PickedUp();
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(Crowns, ACrownTheMagnetDrewInCountsOnceWhenItReachesTheCar) {
+    int coins = 0;
+    car->OnCollectCoin().Add([&] { ++coins; });
+    Gem& gem = MakeCrown(Vec3(0, 0, 10));
+    auto& collider = *gem.GetComponent<engine::SphereCollider>();
+    car->CollideCoin(collider);
+    EXPECT_EQ(coins, 1);
+    EXPECT_TRUE(gem.Collected());
+    car->TriggerEnter(collider);
+    EXPECT_EQ(coins, 1) << "the same crown reaching the car's own volume";
+    EXPECT_FALSE(collider.enabled());
+
+    Gem& other = MakeCrown(Vec3(0, 0, 20));
+    car->TriggerEnter(*other.GetComponent<engine::SphereCollider>());
+    EXPECT_EQ(coins, 2) << "a crown driven through counts";
+}
+
+TEST_F(Crowns, APlacedAgainCrownIsBackOnTheRoadUncounted) {
+    Gem& gem = MakeCrown(Vec3(0, 0, 10));
+    EXPECT_TRUE(gem.ClaimCoin());
+    EXPECT_FALSE(gem.ClaimCoin());
+    gem.SetCollected(true);
+    Frames(3);
+    gem.Reset();
+    EXPECT_FALSE(gem.Collected());
+    EXPECT_EQ(gem.MoveSpeed(), data->initialMoveSpeed);
+    EXPECT_TRUE(gem.ClaimCoin());
+}
+
+class Hover : public Crowns {
+protected:
+    std::unique_ptr<engine::TweenManager> tweens = engine::TweenManager::Install(engine);
+};
+
+TEST_F(Hover, AStillVisualStaysStill) {
+    engine::GameObject& object = engine::GameObject::Create("box");
+    object.transform().SetPosition(Vec3(0, 2, 0));
+    auto& hover = object.AddComponent<HoverVisual>();
+    hover._move = false;
+    Frames(60);
+    EXPECT_EQ(object.transform().Position(), Vec3(0, 2, 0));
+    EXPECT_NEAR(std::abs(object.transform().LocalRotation().w), 1, 1e-6f);
+}
+
+TEST_F(Hover, AMovingVisualSpinsHalfATurnAndBobsUpInHalfItsTime) {
+    engine::GameObject& object = engine::GameObject::Create("box");
+    object.transform().SetPosition(Vec3(0, 2, 0));
+    auto& hover = object.AddComponent<HoverVisual>();
+    hover._move = true;
+    hover._rotateTime = 1;
+    hover._height = 0.5f;
+    Frames(31);
+    EXPECT_NEAR(object.transform().Position().y, 2.5f, 1e-3f);
+    const Vec3 forward = object.transform().Rotation() * Vec3(0, 0, 1);
+    EXPECT_NEAR(forward.z, -1, 1e-3f) << "half a turn about the vertical";
+    Frames(30);
+    // The way down starts from the height read as the way up ends, a frame's step short.
+    EXPECT_NEAR(object.transform().Position().y, 2.0f, 2e-3f) << "and back down by the same";
+    EXPECT_NEAR((object.transform().Rotation() * Vec3(0, 0, 1)).z, 1, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "game/road/road_fixture.h"
+#include "game/track/obstacle_manager.h"
+#include "game/track/obstacle_spawner.h"
+#include "game/track/track_types.h"
+#include "platform/math/random.h"
+
+namespace {
+
+using engine::GameObject;
+
+// The road and the obstacle groups together: segments from a pool, each with spawners that
+// take groups from the obstacle manager's pool.
+class RoadLink : public road_test::RoadFixture {
+protected:
+    void SetUp() override {
+        RoadFixture::SetUp();
+        RegisterTrackTypes();
+    }
+
+    Obstacle& MakeGroupTemplate(int length) {
+        GameObject& root = GameObject::Create("Rocks", &engine.TemplateScene());
+        auto& group = root.AddComponent<Obstacle>();
+        for (int x : {0, length}) {
+            GameObject& child = GameObject::Create("rock", &engine.TemplateScene());
+            child.transform().SetParent(&root.transform(), false);
+            child.AddComponent<GObject>()._gridPositionX = x;
+        }
+        return group;
+    }
+
+    // A pooled road whose segments carry `spawners` obstacle spawners each.
+    RoadManager& MakeRoad(int spawners) {
+        GameObject& holder = GameObject::Create("Road");
+        holder.SetActive(false);
+        auto& manager = holder.AddComponent<RoadManager>();
+        GameObject& segment = MakeSegment("Segment", Straight(60), std::vector<float>(20, 3.0f));
+        for (int i = 0; i < spawners; ++i) {
+            GameObject& slot = GameObject::Create("slot", &engine.TemplateScene());
+            slot.transform().SetParent(&segment.transform(), false);
+            auto& spawner = slot.AddComponent<ObstacleSpawner>();
+            spawner._gridPosition = 4 + 6 * i;
+        }
+        manager._splineTemplates.emplace_back(&segment);
+        manager._usePooling = true;
+        manager._roadPooling = &holder.AddComponent<PoolingSystem>();
+        holder.SetActive(true);
+        return manager;
+    }
+
+    ObstacleManager& MakeObstacles(int amount) {
+        GameObject& object = GameObject::Create("Obstacles");
+        object.SetActive(false);
+        auto& manager = object.AddComponent<ObstacleManager>();
+        manager._obstacles.emplace_back(&MakeGroupTemplate(2));
+        manager._obstacles.emplace_back(&MakeGroupTemplate(3));
+        manager._usePooling = true;
+        manager._amountOfObstaclesToSpawn = amount;
+        manager._obstaclePooling = &object.AddComponent<PoolingSystem>();
+        object.SetActive(true);
+        return manager;
+    }
+
+    static int PlacedGroups(RoadManager& road) {
+        int placed = 0;
+        for (auto& piece : road.RoadPieces()) {
+            std::vector<ObstacleSpawner*> spawners;
+            piece->GetComponentsInChildren(spawners);
+            for (ObstacleSpawner* s : spawners)
+                placed += s->PlacedObstacle() ? 1 : 0;
+        }
+        return placed;
+    }
+};
+
+TEST_F(RoadLink, AReleasedSegmentTakesNoTriggersIntoItsNextUse) {
+    RoadManager& road = MakeRoad(0);
+    Frames(200);
+    ASSERT_GE(road.RoadPieces().size(), 2u);
+    GameObject* front = road.RoadPieces().front().Get();
+    RoadMesh* mesh = front->GetComponent<RoadMesh>();
+    mesh->AddTrigger(RoadTrigger(0.99f, [] {}));
+    mesh->AddTrigger(RoadTrigger(1.0f, [] {}));
+    road.UserReachedEndOfRoad();
+    EXPECT_TRUE(mesh->Triggers().empty());
+    // Passed segments come back from the pool without triggers, however often they are used.
+    for (int i = 0; i < 20; ++i) {
+        for (auto& piece : road.RoadPieces())
+            piece->GetComponent<RoadMesh>()->AddTrigger(RoadTrigger(2.0f, [] {}));
+        road.UserReachedEndOfRoad();
+        Frames(90);
+        EXPECT_TRUE(road.RoadPieces().back()->GetComponent<RoadMesh>()->Triggers().empty());
+    }
+}
+
+TEST_F(RoadLink, SegmentsPlaceGroupsAndGiveThemBackSoThePoolStaysWhole) {
+    engine::SeedGlobalRandom(5);
+    ObstacleManager& obstacles = MakeObstacles(12);
+    RoadManager& road = MakeRoad(2);
+    Frames(240);
+    PoolingSystem& pool = *obstacles._obstaclePooling.Get();
+    auto total = [&] {
+        return pool.ActiveCount(0) + pool.InactiveCount(0) + pool.ActiveCount(1) +
+               pool.InactiveCount(1);
+    };
+    const int placed = PlacedGroups(road);
+    EXPECT_EQ(placed, 2 * static_cast<int>(road.RoadPieces().size()));
+    EXPECT_EQ(obstacles.GroupsInUse(), placed);
+    EXPECT_EQ(total(), 24);
+    for (int i = 0; i < 30; ++i) {
+        road.UserReachedEndOfRoad();
+        Frames(i % 3 == 0 ? 100 : 20);
+        if (i % 7 == 0)
+            road.ResetLevel();
+    }
+    Frames(240);
+    EXPECT_EQ(total(), 24);
+    EXPECT_EQ(obstacles.GroupsInUse(), PlacedGroups(road));
+    EXPECT_EQ(pool.ActiveCount(0) + pool.ActiveCount(1), obstacles.GroupsInUse());
+}
+
+}  // namespace
