@@ -1,3 +1,4 @@
 drift_test(traffic_tests
     SOURCES traffic_placement_test.cpp traffic_drive_test.cpp traffic_contact_test.cpp
+            traffic_data_test.cpp
     DEPS game_track)
