@@ -33,9 +33,7 @@ namespace engine {
 enum class InputContentType : std::uint8_t { Standard, IntegerNumber, DecimalNumber };
 void Reflect(TypeBuilder<InputContentType>& t);
 
-class InputFieldBase : public Selectable,
-                       public PointerClickHandler,
-                       public SubmitHandler {
+class InputFieldBase : public Selectable, public PointerClickHandler, public SubmitHandler {
 public:
     InputFieldBase(const InputFieldBase& other);
     ~InputFieldBase() override;

@@ -27,8 +27,7 @@ int Slider::Axis() const {
 }
 
 bool Slider::Reversed() const {
-    return direction_ == SliderDirection::RightToLeft ||
-           direction_ == SliderDirection::TopToBottom;
+    return direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
 }
 
 float Slider::ClampValue(float v) const {

@@ -22,9 +22,7 @@ namespace engine {
 enum class SliderDirection : std::uint8_t { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 void Reflect(TypeBuilder<SliderDirection>& t);
 
-class Slider : public Selectable,
-               public InitializePotentialDragHandler,
-               public DragHandler {
+class Slider : public Selectable, public InitializePotentialDragHandler, public DragHandler {
 public:
     Slider() = default;
     Slider(const Slider& other);

@@ -13,10 +13,9 @@
 #include "platform/core/handle.h"
 #include "platform/serialize/authored_event.h"
 #include "platform/ui/widgets/selectable.h"
+#include "platform/ui/widgets/toggle_group.h"
 
 namespace engine {
-
-class ToggleGroup;
 
 enum class ToggleTransition : std::uint8_t { None, Fade };
 void Reflect(TypeBuilder<ToggleTransition>& t);

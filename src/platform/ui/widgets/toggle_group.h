@@ -17,7 +17,8 @@ class ToggleGroup : public Component {
 public:
     ToggleGroup() = default;
     // A copy keeps the setting; its toggles register with it themselves.
-    ToggleGroup(const ToggleGroup& other) : Component(other), allow_switch_off_(other.allow_switch_off_) {}
+    ToggleGroup(const ToggleGroup& other)
+        : Component(other), allow_switch_off_(other.allow_switch_off_) {}
 
     bool allowSwitchOff() const { return allow_switch_off_; }
     void SetAllowSwitchOff(bool v) { allow_switch_off_ = v; }
