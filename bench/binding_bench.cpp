@@ -1,5 +1,6 @@
 // Cost of a holder write reaching its bound UI components: one ContextSetter<int> write pushed
-// through the reflected write operations of 1, 10 and 100 bound binding components.
+// through the reflected write operations of 1, 10 and 100 bound binding components, first to a
+// bare counter, then to the game's text binding (UIBindText) on real toolkit text labels.
 // Reported per bound component ("per_component", seconds) and as heap allocations per write
 // (this program counts every global operator new).
 #include <benchmark/benchmark.h>
@@ -7,13 +8,17 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "game/ui/binding_map.h"
 #include "game/ui/context.h"
 #include "game/ui/context_property.h"
 #include "game/ui/ui_base_binding.h"
+#include "game/ui/ui_bind_text.h"
+#include "game/ui/value_binding_types.h"
 #include "platform/core/engine.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -75,6 +80,48 @@ void BM_HolderWrite(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HolderWrite)->Arg(1)->Arg(10)->Arg(100);
+
+// The same write reaching text bindings, each setting the text of a label on its object; every
+// write is a new number, so the integer cache never skips one. With a format, the number's text
+// goes through the composite formatter as well.
+void BM_HolderWriteToText(benchmark::State& state) {
+    com::kestrune::ui::RegisterValueBindingTypes();
+    engine::Engine world;
+    ScoreContext context;
+    const auto count = static_cast<int>(state.range(0));
+    const bool formatted = state.range(1) != 0;
+    std::vector<UIBaseBinding*> bindings;
+    std::vector<engine::Text*> labels;
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject& object = engine::GameObject::Create("label");
+        labels.push_back(&object.AddComponent<engine::Text>());
+        auto& text = object.AddComponent<com::kestrune::ui::UIBindText>();
+        text.propertyBindingPath.bindingPath = "Score";
+        if (formatted)
+            text._format = "Score {0}";
+        bindings.push_back(&text);
+    }
+    com::kestrune::ui::UIBindingMap::GrabBindings(&context, bindings);
+
+    int value = 1000;
+    // One write first, so that every label's text has grown to its size.
+    context._Score.Value(++value);
+    const std::size_t before = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        context._Score.Value(++value);
+        benchmark::DoNotOptimize(labels.back()->text().data());
+    }
+    const std::size_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const std::string expected = (formatted ? "Score " : "") + std::to_string(value);
+    if (labels.front()->text() != expected || labels.back()->text() != expected)
+        state.SkipWithError("a bound label missed a write");
+    state.counters["per_component"] = benchmark::Counter(
+        static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_write"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HolderWriteToText)->ArgsProduct({{1, 10, 100}, {0, 1}});
 
 }  // namespace
 
