@@ -1,4 +1,4 @@
 # Placement, obstacle groups, spawners, display lists and crowns.
 drift_test(track_tests
-    SOURCES gobject_test.cpp obstacle_test.cpp display_test.cpp gem_test.cpp road_link_test.cpp
+    SOURCES gobject_test.cpp obstacle_test.cpp display_test.cpp gem_test.cpp road_link_test.cpp data_file_test.cpp
     DEPS game_track game_vehicle game_road platform_tween)
