@@ -460,6 +460,7 @@ void TextEngine::LayoutAtSize(std::string_view text, const TextSettings& setting
             x = rect.x + rect.width - width;
         TextLine line;
         line.first_glyph = static_cast<int>(out.glyphs.size());
+        line.x = x;
         line.width = width;
         line.baseline = block_top - l * line_height - ascender;
         line.first_char = begin < static_cast<int>(runs_.size())

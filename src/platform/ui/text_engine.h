@@ -51,6 +51,7 @@ struct LaidOutGlyph {
 struct TextLine {
     int first_glyph = 0;  // into LaidOutText::glyphs
     int glyph_count = 0;
+    float x = 0;         // local x where the line starts (after alignment)
     float width = 0;     // local units
     float baseline = 0;  // local y of the baseline
     int first_char = 0;  // byte offset into the plain text (tags removed)

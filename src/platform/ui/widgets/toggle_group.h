@@ -1,8 +1,9 @@
 #pragma once
 
-// Keeps at most one of its toggles on. With allowSwitchOff false one toggle always stays on:
-// when the group starts or is enabled with none on, the first registered toggle is switched on,
-// and with several on only the first stays on.
+// Keeps at most one of its toggles on. A toggle that is on when it joins (is enabled) becomes
+// the one that is on. With allowSwitchOff false one toggle always stays on: when the group
+// starts or is enabled with none on, the first registered toggle is switched on. Should several
+// be on anyway (set without notification), EnsureValidState keeps the first.
 
 #include <vector>
 
