@@ -1,7 +1,10 @@
 #include "game/track/traffic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "game/road/road_mesh.h"
 #include "game/track/gobject.h"
@@ -32,6 +35,20 @@ struct TrafficRef {
         return object && !object->IsDestroyRequested() ? static_cast<Traffic*>(object) : nullptr;
     }
 };
+
+// "new mesh! " and the segment's name, put together without a heap block for usual names.
+void LogNewMesh(const std::string& name) {
+    constexpr std::string_view kPrefix = "new mesh! ";
+    std::array<char, 128> line;
+    if (kPrefix.size() + name.size() > line.size()) {
+        engine::Log::Info("new mesh! {0}", name);
+        return;
+    }
+    std::copy(kPrefix.begin(), kPrefix.end(), line.begin());
+    std::copy(name.begin(), name.end(), line.begin() + kPrefix.size());
+    engine::Log::Write(engine::LogLevel::Info,
+                       std::string_view(line.data(), kPrefix.size() + name.size()));
+}
 
 double SegmentLength(const RoadMesh& mesh) {
     const engine::SplineComputer* spline = mesh.Spline();
@@ -267,7 +284,7 @@ void Traffic::ReachedEnd() {
     // At the start of the chain's first segment the traffic stays where it is.
     if (!previous || !previous->Spline())
         return;
-    engine::Log::Info("new mesh! {0}", previous->gameObject().name());
+    LogNewMesh(previous->gameObject().name());
     TakeSegment(previous);
     if (engine::SplineFollower* follower = _follower.Get())
         follower->SetPercent(1.0);

@@ -2,6 +2,7 @@
 // when it is hit.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ struct SmashCase {
     double trafficAt;
     bool smashed;
 };
+
+void PrintTo(const SmashCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Smashing : public TrafficFixture, public testing::WithParamInterface<SmashCase> {};
 

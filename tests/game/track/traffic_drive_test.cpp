@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct WakeCase {
     int wakeSegment;
     double wakeDistance;  // world units into wakeSegment
 };
+
+void PrintTo(const WakeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WakeUp : public TrafficFixture, public testing::WithParamInterface<WakeCase> {};
 
@@ -142,6 +147,10 @@ struct ReleaseCase {
     std::string name;
     bool moveSegment;  // laid again elsewhere (pooled) rather than put away
 };
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SegmentRelease : public TrafficFixture, public testing::WithParamInterface<ReleaseCase> {};
 

@@ -2,6 +2,7 @@
 // an earlier one, and the waiting state.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct TriggerCase {
     double triggerDistance;  // world units from that segment's start
     float distanceToTrigger;
 };
+
+void PrintTo(const TriggerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerPlacement : public TrafficFixture, public testing::WithParamInterface<TriggerCase> {};
 
