@@ -1,0 +1,124 @@
+// What the UI batch builds, without GL: drawing order, screen positions, colours with group
+// alpha, clip rectangles from masks, culling, and draw calls split only by texture.
+
+#include <gtest/gtest.h>
+
+#include "platform/render/texture.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_renderer.h"
+#include "platform/ui/ui_test_support.h"
+
+namespace {
+
+using namespace engine;
+
+class Batch : public ui_test::UiFixture {
+protected:
+    Image& Box(RectTransform& parent, const char* name, float x, float y, float w, float h,
+               Color c = Color::White) {
+        RectTransform& rt = MakeRect(parent, name, x, y, w, h);
+        Image& image = rt.gameObject().AddComponent<Image>();
+        image.SetColor(c);
+        return image;
+    }
+    // The first vertex colour of each graphic, in order: every box is 4 vertices.
+    Color ColourOfQuad(int quad) const { return ToColor(ui.Vertices()[quad * 4].color); }
+    static Color ToColor(Vec4 v) { return Color{v.x, v.y, v.z, v.w}; }
+    UiRenderer ui;
+};
+
+TEST_F(Batch, GraphicsDrawParentsFirstThenChildrenInSiblingOrderAcrossCanvases) {
+    RectTransform& top = MakeCanvas("Top", 2);
+    RectTransform& bottom = MakeCanvas("Bottom", 1);
+    Box(top, "top", 0, 0, 10, 10, Color::Red);
+    Image& parent = Box(bottom, "parent", 0, 0, 100, 100, Color::Green);
+    Box(*parent.rectTransform(), "child", 0, 0, 10, 10, Color::Blue);
+    Box(bottom, "sibling", 200, 0, 10, 10, Color::Yellow);
+    ui.BuildBatch(engine);
+    ASSERT_EQ(ui.Stats().graphics, 4);
+    EXPECT_EQ(ColourOfQuad(0), Color::Green);
+    EXPECT_EQ(ColourOfQuad(1), Color::Blue);
+    EXPECT_EQ(ColourOfQuad(2), Color::Yellow);
+    EXPECT_EQ(ColourOfQuad(3), Color::Red);  // the higher sorting order goes last, on top
+    // Positions are screen pixels.
+    EXPECT_EQ(ui.Vertices()[8].position, Vec2(200, 0));
+    EXPECT_EQ(ui.Vertices()[10].position, Vec2(210, 10));
+}
+
+TEST_F(Batch, PlainColoursAndTextShareOneDrawCallAndTexturesSplitIt) {
+    RectTransform& canvas = MakeCanvas();
+    Box(canvas, "a", 0, 0, 10, 10);
+    RectTransform& label = MakeRect(canvas, "label", 0, 0, 200, 50);
+    label.gameObject().AddComponent<Text>().SetText("Go");
+    Box(canvas, "b", 20, 0, 10, 10);
+    ui.BuildBatch(engine);
+    EXPECT_EQ(ui.Stats().graphics, 3);
+    EXPECT_EQ(ui.Stats().drawCalls, 1);
+
+    auto texture = std::make_shared<Texture2D>(4, 4, Color::White);
+    Box(canvas, "sprite", 40, 0, 10, 10).SetSprite(Sprite::Create(texture));
+    Box(canvas, "c", 60, 0, 10, 10);
+    ui.BuildBatch(engine);
+    ASSERT_EQ(ui.Stats().drawCalls, 3);
+    EXPECT_EQ(ui.DrawCalls()[1].texture, texture.get());
+    EXPECT_EQ(ui.DrawCalls()[1].index_count, 6u);
+    std::uint32_t total = 0;
+    for (const UiDrawCall& d : ui.DrawCalls()) {
+        EXPECT_EQ(d.first_index, total);
+        total += d.index_count;
+    }
+    EXPECT_EQ(total, ui.Indices().size());
+}
+
+TEST_F(Batch, GroupAlphaAndTintMultiplyTheColourAndInvisibleGraphicsAreLeftOut) {
+    RectTransform& canvas = MakeCanvas();
+    RectTransform& panel = MakeRect(canvas, "panel", 0, 0, 100, 100);
+    auto& group = panel.gameObject().AddComponent<CanvasGroup>();
+    group.SetAlpha(0.5f);
+    Image& image = Box(panel, "box", 0, 0, 10, 10, Color{1, 0.5f, 1, 0.8f});
+    image.SetTint(Color{0.5f, 1, 1, 1});
+    ui.BuildBatch(engine);
+    const Color c = ColourOfQuad(0);
+    EXPECT_FLOAT_EQ(c.r, 0.5f);
+    EXPECT_FLOAT_EQ(c.g, 0.5f);
+    EXPECT_FLOAT_EQ(c.a, 0.4f);
+    group.SetAlpha(0);
+    ui.BuildBatch(engine);
+    EXPECT_EQ(ui.Stats().graphics, 0);
+    group.SetAlpha(1);
+    panel.gameObject().SetActive(false);
+    ui.BuildBatch(engine);
+    EXPECT_EQ(ui.Stats().graphics, 0);
+}
+
+TEST_F(Batch, MasksClipTheirChildrenAndCullThoseEntirelyOutside) {
+    RectTransform& canvas = MakeCanvas();
+    Image& viewport = Box(canvas, "viewport", 100, 100, 200, 100);
+    viewport.gameObject().AddComponent<Mask>().SetShowMaskGraphic(false);
+    Box(*viewport.rectTransform(), "inside", 50, 50, 300, 300);
+    Box(*viewport.rectTransform(), "outside", 500, 0, 10, 10);
+    Box(canvas, "free", 0, 0, 10, 10);
+    ui.BuildBatch(engine);
+    // The mask's own graphic is hidden, "outside" is culled: "inside" and "free" remain.
+    ASSERT_EQ(ui.Stats().graphics, 2);
+    EXPECT_EQ(ui.Vertices()[0].clip, Vec4(100, 100, 300, 200));
+    EXPECT_LT(ui.Vertices()[4].clip.x, -1e6f);  // not clipped
+    EXPECT_EQ(ui.Stats().drawCalls, 1);         // clipping does not split the batch
+}
+
+TEST_F(Batch, NestedMasksClipToTheirOverlap) {
+    RectTransform& canvas = MakeCanvas();
+    RectTransform& outer = MakeRect(canvas, "outer", 0, 0, 200, 200);
+    outer.gameObject().AddComponent<RectMask2D>();
+    RectTransform& inner = MakeRect(outer, "inner", 100, 100, 200, 200);
+    inner.gameObject().AddComponent<RectMask2D>();
+    Box(inner, "content", 0, 0, 50, 50);
+    ui.BuildBatch(engine);
+    ASSERT_EQ(ui.Stats().graphics, 1);
+    EXPECT_EQ(ui.Vertices()[0].clip, Vec4(100, 100, 200, 200));
+}
+
+}  // namespace
