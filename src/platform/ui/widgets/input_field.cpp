@@ -120,7 +120,7 @@ void InputFieldBase::ActivateInputField() {
         return;
     focused_ = true;
     focus_time_ = Time::UnscaledTime();
-    focus_frame_ = Time::FrameCount();
+    skip_return_ = Input::GetKeyDown(Key::Return);
     if (EventSystem* events = EventSystem::Current();
         events && events->currentSelectedGameObject() != &gameObject()) {
         events->SetSelectedGameObject(&gameObject());
@@ -160,14 +160,13 @@ void InputFieldBase::Update() {
     Selectable::Update();
     if (!focused_)
         return;
-    // The key that focused the field (submit) is not also an edit of it.
-    if (Time::FrameCount() != focus_frame_) {
-        if (Input::GetKeyDown(Key::Backspace))
-            Backspace();
-        if (Input::GetKeyDown(Key::Return)) {
-            EndEdit(true);
-            return;
-        }
+    if (Input::GetKeyDown(Key::Backspace))
+        Backspace();
+    const bool skip_return = skip_return_;
+    skip_return_ = false;
+    if (Input::GetKeyDown(Key::Return) && !skip_return) {
+        EndEdit(true);
+        return;
     }
     UpdateCaret();
 }

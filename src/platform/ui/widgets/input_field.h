@@ -116,7 +116,8 @@ private:
     bool caret_dirty_ = true;
     int text_listener_ = 0;
     double focus_time_ = 0;
-    std::uint64_t focus_frame_ = 0;
+    // The Return that focused the field (submit) is not also the end of the edit.
+    bool skip_return_ = false;
     Handle<GameObject> caret_;
     Handle<Image> caret_image_;
 };

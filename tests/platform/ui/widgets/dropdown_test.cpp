@@ -141,8 +141,8 @@ TYPED_TEST(DropdownTest, AClickOutsideClosesWithoutChoosing) {
 
 TYPED_TEST(DropdownTest, TemplateWithoutItemIsRefused) {
     testing_support::LogCapture log;
-    RectTransform& tmpl = this->MakeRect(this->RectOf(*this->dropdown), "Template", 0, -150, 300,
-                                         150);
+    RectTransform& tmpl =
+        this->MakeRect(this->RectOf(*this->dropdown), "Template", 0, -150, 300, 150);
     this->dropdown->SetTemplate(&tmpl);
     this->dropdown->Show();
     EXPECT_FALSE(this->dropdown->IsExpanded());
