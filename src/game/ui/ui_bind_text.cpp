@@ -37,6 +37,8 @@ void AppendElement(std::string& out, float v) {
 
 void UIBindText::Reflect(engine::TypeBuilder<UIBindText>& t) {
     t.Name("UIBindText").Namespace("com.kestrune.ui").Base<UIBaseBinding>();
+    t.Field("_inputField", &UIBindText::_inputField);
+    t.Field("_toolkitInputField", &UIBindText::_toolkitInputField);
     t.Field("_text", &UIBindText::_text);
     t.Field("_packageText", &UIBindText::_packageText);
     t.Field("_onApply", &UIBindText::_onApply);
@@ -69,6 +71,10 @@ void UIBindText::AutoAssignComponentRefs() {
         return;
     _autoAssignedComponents = true;
     engine::GameObject& object = CachedGO();
+    if (!_inputField)
+        _inputField = object.GetComponent<engine::TextInputField>();
+    if (!_toolkitInputField)
+        _toolkitInputField = object.GetComponent<engine::InputField>();
     if (!_text)
         _text = object.GetComponent<engine::Text>();
     if (!_packageText)
@@ -77,6 +83,10 @@ void UIBindText::AutoAssignComponentRefs() {
 
 void UIBindText::TextInternal(std::string_view text) {
     AutoAssignComponentRefs();
+    if (engine::TextInputField* field = _inputField.Get())
+        field->SetText(text);
+    if (engine::InputField* field = _toolkitInputField.Get())
+        field->SetText(text);
     if (engine::Text* label = _text.Get())
         label->SetText(text);
     if (engine::TextLabel* label = _packageText.Get())
@@ -206,6 +216,10 @@ void UIBindText::SetTimeSpanValue(const TimeSpan& value) {
 std::string UIBindText::StringValue() const {
     if (const engine::Text* label = _text.Get())
         return label->text();
+    if (const engine::TextInputField* field = _inputField.Get())
+        return field->text();
+    if (const engine::InputField* field = _toolkitInputField.Get())
+        return field->text();
     if (const engine::TextLabel* label = _packageText.Get())
         return label->text();
     return {};
@@ -214,6 +228,12 @@ std::string UIBindText::StringValue() const {
 int UIBindText::IntValue() const {
     int value = 0;
     if (const engine::Text* label = _text.Get(); label && ParseInteger(label->text(), value))
+        return value;
+    if (const engine::TextInputField* field = _inputField.Get();
+        field && ParseInteger(field->text(), value))
+        return value;
+    if (const engine::InputField* field = _toolkitInputField.Get();
+        field && ParseInteger(field->text(), value))
         return value;
     if (const engine::TextLabel* label = _packageText.Get();
         label && ParseInteger(label->text(), value))

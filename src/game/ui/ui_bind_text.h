@@ -23,6 +23,7 @@
 #include "platform/reflect/reflect.h"
 #include "platform/serialize/authored_event.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widgets/input_field.h"
 
 namespace com::kestrune::ui {
 
@@ -49,6 +50,8 @@ public:
     static void Reflect(engine::TypeBuilder<UIBindText>& t);
 
     // Authored.
+    engine::Handle<engine::TextInputField> _inputField;
+    engine::Handle<engine::InputField> _toolkitInputField;
     engine::Handle<engine::Text> _text;
     engine::Handle<engine::TextLabel> _packageText;
     engine::AuthoredEvent<> _onApply;

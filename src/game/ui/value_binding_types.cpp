@@ -6,6 +6,7 @@
 #include "game/ui/ui_click_binding.h"
 #include "game/ui/ui_target_bindings.h"
 #include "game/ui/ui_visible_binding.h"
+#include "game/ui/ui_widget_bindings.h"
 #include "platform/serialize/component_registry.h"
 
 namespace com::kestrune::ui {
@@ -21,6 +22,13 @@ void RegisterValueBindingTypes() {
     engine::RegisterComponent<UIClickBindingSceneObject>();
     engine::RegisterComponent<UIRaycastTargetBinding>();
     engine::RegisterComponent<UISceneObjectBinding>();
+    engine::RegisterComponent<UIToggleBinding>();
+    engine::RegisterComponent<UIToggleGroupBinder>();
+    engine::RegisterComponent<UISliderBinding>();
+    engine::RegisterComponent<UIDropDownBinding>();
+    engine::RegisterComponent<UITextPackageDropDownBinding>();
+    engine::RegisterComponent<UIInputFieldEndEditBinding>();
+    engine::RegisterComponent<UIInteractibleBinding>();
 }
 
 }  // namespace com::kestrune::ui
