@@ -13,6 +13,7 @@ namespace {
 constexpr float kGroundRayRaise = 2.0f;
 constexpr float kGroundRayLength = 6.0f;
 constexpr int kMaxSteps = 128;
+constexpr float kGroundCheck = 0.5f;
 }  // namespace
 
 const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const Car& car) {
@@ -103,13 +104,12 @@ const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMes
                 previous[slot] = point;
             }
             if (view.gap == LaneView::kNothing) {
-                // The road must be under the lane's middle and close to its outer side.
-                const float outer =
-                    kLaneOffsets[lane] + (kLaneOffsets[lane] < 0 ? -1.0f : 1.0f) *
-                                             (kLaneOffsets[lane] == 0 ? 0.0f : halfWidth);
-                for (float x : {kLaneOffsets[lane], outer}) {
-                    const engine::Vec3 top =
-                        sample.position + sample.right * x + sample.normal * kGroundRayRaise;
+                // The road must be under both halves of the lane (a sliver under its very
+                // middle does not carry the car).
+                for (float side : {-kGroundCheck, kGroundCheck}) {
+                    const engine::Vec3 top = sample.position +
+                                             sample.right * (kLaneOffsets[lane] + side) +
+                                             sample.normal * kGroundRayRaise;
                     engine::RaycastHit ground;
                     if (!engine::Physics::Raycast(engine::Ray(top, -sample.normal),
                                                   kGroundRayLength, ground, road)) {
