@@ -4,18 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "game/road/pooling_system.h"
+#include "game/track/traffic.h"
 #include "tools_fixture.h"
 
 namespace tools_test {
 namespace {
-
-// Stands for a traffic car: the statistics know traffic by the registered name "Traffic".
-class TrafficStandIn : public engine::Component {
-public:
-    static void Reflect(engine::TypeBuilder<TrafficStandIn>& t) {
-        t.Name("Traffic").Base<engine::Component>();
-    }
-};
 
 class Statistics : public ToolsFixture {
 protected:
@@ -43,7 +36,7 @@ TEST_F(Statistics, EachDeathIsPutDownToItsCause) {
 
     // Traffic: the collider sits on a child of the object with the traffic component.
     engine::GameObject& traffic = engine::GameObject::Create("Traffic car");
-    traffic.AddComponent<TrafficStandIn>();
+    traffic.AddComponent<Traffic>();
     engine::GameObject& body = Put("Obstacle", 0, 25);
     body.transform().SetParent(&traffic.transform(), true);
     Run(4);
