@@ -34,6 +34,7 @@ const char* RunOptionsHelp() {
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --fullscreen          start full screen\n"
            "  --demo                the renderer's demo scene instead of the game\n"
+           "  --ui-demo             the UI binding demo screen instead of the game\n"
            "  --debug-overlay       show the developer overlay (F3 toggles it)\n"
            "  --help                this text\n";
 }
@@ -64,6 +65,8 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
             o.fullscreen = true;
         } else if (arg == "--demo") {
             o.demo = true;
+        } else if (arg == "--ui-demo") {
+            o.ui_demo = true;
         } else if (arg == "--debug-overlay") {
             o.debug_overlay = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -29,6 +29,7 @@ struct RunOptions {
     bool debug_overlay = false;
     bool demo = false;  // the renderer's demo scene instead of the game  // developer overlay
                         // visible from the start (F3 toggles it)
+    bool ui_demo = false;  // the UI binding demo screen instead of the game
     bool show_help = false;
 };
 
