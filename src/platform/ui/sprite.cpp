@@ -7,60 +7,18 @@
 #include "platform/core/log.h"
 #include "platform/render/texture.h"
 #include "platform/serialize/asset_database.h"
+#include "platform/ui/text_engine.h"
+#include "platform/ui/ui_shapes.h"
 
 namespace engine {
 
 namespace {
 
-// Coverage of a pixel centre at distance d outside a shape's edge (negative inside), with a
-// one-pixel soft edge so curves do not look jagged.
-float Coverage(float d) {
-    return std::clamp(0.5f - d, 0.0f, 1.0f);
-}
-
-std::shared_ptr<Texture2D> WhiteShape(int size,
-                                      float (*distance)(float x, float y, int size, int param),
-                                      int param) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const float a = Coverage(distance(x + 0.5f, y + 0.5f, size, param));
-            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
-        }
-    }
-    auto texture = Texture2D::FromPixels(size, size, rgba);
+std::shared_ptr<Texture2D> ShapeTexture(BuiltinShape shape, int size, int param) {
+    auto texture = Texture2D::FromPixels(size, size, ShapePixels(shape, size, param));
     if (texture)
         texture->SetWrapMode(WrapMode::Clamp);
     return texture;
-}
-
-float RoundedRectDistance(float x, float y, int size, int radius) {
-    const float half = size * 0.5f;
-    const float r = static_cast<float>(radius);
-    const float qx = std::abs(x - half) - (half - r);
-    const float qy = std::abs(y - half) - (half - r);
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-    return outside + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
-float CircleDistance(float x, float y, int size, int /*unused*/) {
-    const float half = size * 0.5f;
-    return std::hypot(x - half, y - half) - half;
-}
-
-float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
-    const Vec2 ab = b - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-    return glm::length(p - (a + ab * t));
-}
-
-float CheckmarkDistance(float x, float y, int size, int thickness) {
-    const float s = static_cast<float>(size);
-    const Vec2 p(x, y);
-    const Vec2 a(0.18f * s, 0.52f * s), b(0.42f * s, 0.26f * s), c(0.84f * s, 0.74f * s);
-    return std::min(SegmentDistance(p, a, b), SegmentDistance(p, b, c)) - thickness * 0.5f;
 }
 
 }  // namespace
@@ -95,32 +53,39 @@ std::shared_ptr<Sprite> Sprite::RoundedRect(int size, int radius) {
     size = std::max(size, 4);
     radius = std::clamp(radius, 0, size / 2 - 1);
     const float b = static_cast<float>(std::min(radius + 4, size / 2 - 1));
-    return Create(WhiteShape(size, &RoundedRectDistance, radius), {}, Vec4(b), "RoundedRect");
+    return Create(ShapeTexture(BuiltinShape::RoundedRect, size, radius), {}, Vec4(b),
+                  "RoundedRect");
 }
 
 std::shared_ptr<Sprite> Sprite::Builtin(std::string_view name) {
-    // Made once per process and shared: textures keep their pixels on the CPU and re-upload to
-    // a new context on their own.
-    static std::shared_ptr<Sprite> white, rounded, circle, check;
-    if (name == "White") {
-        if (!white)
-            white = Create(DefaultTexture("white"), {}, Vec4(0.0f), "White");
-        return white;
-    }
-    if (name == "RoundedRect") {
-        if (!rounded)
-            rounded = RoundedRect(64, 16);
-        return rounded;
-    }
-    if (name == "Circle") {
-        if (!circle)
-            circle = Create(WhiteShape(64, &CircleDistance, 0), {}, Vec4(0.0f), "Circle");
-        return circle;
-    }
-    if (name == "Checkmark") {
-        if (!check)
-            check = Create(WhiteShape(64, &CheckmarkDistance, 9), {}, Vec4(0.0f), "Checkmark");
-        return check;
+    // Regions of the shared UI atlas, made once and shared; made again if the atlas was
+    // replaced (TextEngine::Reset), so they keep batching with text and plain colours.
+    struct Entry {
+        std::string_view name;
+        std::shared_ptr<Sprite> sprite;
+    };
+    static Entry entries[] = {
+        {"White", nullptr}, {"RoundedRect", nullptr}, {"Circle", nullptr}, {"Checkmark", nullptr}};
+    for (Entry& e : entries) {
+        if (e.name != name)
+            continue;
+        TextEngine& atlas_owner = TextEngine::Get();
+        const std::shared_ptr<Texture2D>& atlas = atlas_owner.Atlas();
+        if (e.sprite && e.sprite->texture_ == atlas)
+            return e.sprite;
+        if (name == "White") {
+            e.sprite = Create(atlas, atlas_owner.WhiteRect(), Vec4(0.0f), "White");
+        } else if (name == "RoundedRect") {
+            e.sprite = Create(atlas, atlas_owner.ShapeRect(BuiltinShape::RoundedRect),
+                              Vec4(static_cast<float>(kRoundedBorder)), "RoundedRect");
+        } else if (name == "Circle") {
+            e.sprite =
+                Create(atlas, atlas_owner.ShapeRect(BuiltinShape::Circle), Vec4(0.0f), "Circle");
+        } else {
+            e.sprite = Create(atlas, atlas_owner.ShapeRect(BuiltinShape::Checkmark), Vec4(0.0f),
+                              "Checkmark");
+        }
+        return e.sprite;
     }
     Log::Error("Unknown built-in sprite {0}", name);
     return nullptr;

@@ -6,9 +6,9 @@
 // "ui/icons/star.png") with an optional "rect" (pixels, [x, y, w, h]; empty = whole image) and
 // "border" ([left, bottom, right, top] pixels). The texture is made or loaded on first use.
 //
-// Built-in sprites (made at first use, shared): "White" (plain), "RoundedRect" (64 px with a
-// 16 px corner radius and a 20 px slice border: rounded panels and buttons), "Circle" (64 px
-// disc), "Checkmark" (a tick on transparency).
+// Built-in sprites (regions of the shared UI atlas, so they batch with text and plain colours):
+// "White" (plain), "RoundedRect" (64 px with a 16 px corner radius and a 20 px slice border:
+// rounded panels and buttons), "Circle" (64 px disc), "Checkmark" (a tick on transparency).
 
 #include <memory>
 #include <string>

@@ -177,17 +177,53 @@ float TextEngine::Kerning(FontStyle style, float pixel_size, char32_t left, char
 
 const std::shared_ptr<Texture2D>& TextEngine::Atlas() {
     if (!atlas_) {
-        atlas_ = std::make_shared<Texture2D>(kAtlasSize, kAtlasSize, Color{1, 1, 1, 0});
+        std::vector<std::uint8_t> rgba;
+        PaintPermanentRegions(rgba);
+        atlas_ = Texture2D::FromPixels(kAtlasSize, kAtlasSize, rgba);
         atlas_->SetWrapMode(WrapMode::Clamp);
         atlas_->SetFilterMode(FilterMode::Bilinear);
-        for (int y = 0; y < kWhiteBlock; ++y) {
-            for (int x = 0; x < kWhiteBlock; ++x)
-                atlas_->SetPixel(kPadding + x, kPadding + y, Color::White);
-        }
-        atlas_->Apply();
         ResetPacking();
     }
     return atlas_;
+}
+
+namespace {
+
+// The first row: the white block, then the built-in shapes side by side.
+int ShapeX(BuiltinShape shape) {
+    return kPadding + kWhiteBlock + kPadding +
+           static_cast<int>(shape) * (kBuiltinShapeSize + kPadding);
+}
+
+}  // namespace
+
+void TextEngine::PaintPermanentRegions(std::vector<std::uint8_t>& rgba) const {
+    rgba.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 255);
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 0;
+    auto blit = [&](const std::vector<std::uint8_t>& src, int x0, int y0, int size) {
+        for (int y = 0; y < size; ++y) {
+            std::copy_n(&src[static_cast<std::size_t>(y) * size * 4], size * 4,
+                        &rgba[(static_cast<std::size_t>(y0 + y) * kAtlasSize + x0) * 4]);
+        }
+    };
+    blit(std::vector<std::uint8_t>(kWhiteBlock * kWhiteBlock * 4, 255), kPadding, kPadding,
+         kWhiteBlock);
+    blit(ShapePixels(BuiltinShape::RoundedRect, kBuiltinShapeSize, kRoundedRadius),
+         ShapeX(BuiltinShape::RoundedRect), kPadding, kBuiltinShapeSize);
+    blit(ShapePixels(BuiltinShape::Circle, kBuiltinShapeSize, 0), ShapeX(BuiltinShape::Circle),
+         kPadding, kBuiltinShapeSize);
+    blit(ShapePixels(BuiltinShape::Checkmark, kBuiltinShapeSize, 9),
+         ShapeX(BuiltinShape::Checkmark), kPadding, kBuiltinShapeSize);
+}
+
+Rect TextEngine::WhiteRect() const {
+    return Rect{kPadding + 1.0f, kPadding + 1.0f, kWhiteBlock - 2.0f, kWhiteBlock - 2.0f};
+}
+
+Rect TextEngine::ShapeRect(BuiltinShape shape) const {
+    return Rect{static_cast<float>(ShapeX(shape)), static_cast<float>(kPadding),
+                static_cast<float>(kBuiltinShapeSize), static_cast<float>(kBuiltinShapeSize)};
 }
 
 Vec2 TextEngine::WhiteUv() const {
@@ -196,22 +232,17 @@ Vec2 TextEngine::WhiteUv() const {
 }
 
 void TextEngine::ResetPacking() {
-    pack_x_ = kPadding + kWhiteBlock + kPadding;
-    pack_y_ = kPadding;
-    pack_row_height_ = kWhiteBlock;
+    // Glyphs go below the first row, which the permanent regions keep.
+    pack_x_ = kPadding;
+    pack_y_ = kPadding + kBuiltinShapeSize + kPadding;
+    pack_row_height_ = 0;
 }
 
 void TextEngine::ClearAtlas() {
     glyphs_.clear();
     ++atlas_generation_;
-    std::vector<std::uint8_t> clear(static_cast<std::size_t>(kAtlasSize) * kAtlasSize * 4, 255);
-    for (int y = 0; y < kAtlasSize; ++y) {
-        for (int x = 0; x < kAtlasSize; ++x) {
-            const bool white = x >= kPadding && x < kPadding + kWhiteBlock && y >= kPadding &&
-                               y < kPadding + kWhiteBlock;
-            clear[(static_cast<std::size_t>(y) * kAtlasSize + x) * 4 + 3] = white ? 255 : 0;
-        }
-    }
+    std::vector<std::uint8_t> clear;
+    PaintPermanentRegions(clear);
     Atlas()->SetPixels(clear);
     ResetPacking();
 }

@@ -22,6 +22,7 @@
 #include "platform/math/matrix.h"
 #include "platform/math/types.h"
 #include "platform/ui/text_settings.h"
+#include "platform/ui/ui_shapes.h"
 
 namespace engine {
 
@@ -114,6 +115,10 @@ public:
     // A texture coordinate inside a small opaque white block of the atlas: untextured UI
     // geometry samples it, so plain colours and text share one texture and one draw call.
     Vec2 WhiteUv() const;
+    // Atlas pixels of the white block's inside (safe to sample bilinearly) and of the built-in
+    // shapes (ui_shapes.h), which sit in the atlas's first row for good.
+    Rect WhiteRect() const;
+    Rect ShapeRect(BuiltinShape shape) const;
     std::uint32_t AtlasGeneration() const { return atlas_generation_; }
 
 private:
@@ -145,6 +150,7 @@ private:
     std::unordered_map<GlyphKey, GlyphInfo, GlyphKeyHash> glyphs_;
     int pack_x_ = 0, pack_y_ = 0, pack_row_height_ = 0;
     void ResetPacking();
+    void PaintPermanentRegions(std::vector<std::uint8_t>& rgba) const;
     GlyphInfo missing_{};
     std::string directory_;
     // Scratch for one layout: code points with their colour and face.

@@ -223,12 +223,29 @@ TEST_F(ImageGeometry, BuiltInSpritesAreMadeOnceAndUnknownNamesAreReported) {
     ASSERT_NE(rounded->texture(), nullptr);
     EXPECT_EQ(rounded->rect().width, 64);
     EXPECT_GT(rounded->border().x, 16);
-    // Transparent outside the rounded corner, opaque in the middle.
-    EXPECT_LT(rounded->texture()->GetPixel(0, 0).a, 0.05f);
-    EXPECT_GT(rounded->texture()->GetPixel(32, 32).a, 0.99f);
+    // Transparent outside the rounded corner, opaque in the middle and along the edges.
+    const Rect r = rounded->rect();
+    auto alpha = [](const Sprite& s, int x, int y) {
+        return s.texture()
+            ->GetPixel(static_cast<int>(s.rect().x) + x, static_cast<int>(s.rect().y) + y)
+            .a;
+    };
+    EXPECT_LT(alpha(*rounded, 0, 0), 0.05f);
+    EXPECT_GT(alpha(*rounded, 32, 32), 0.99f);
+    EXPECT_GT(alpha(*rounded, 0, 32), 0.99f);
+    EXPECT_EQ(r.height, 64);
     const auto circle = Sprite::Builtin("Circle");
     ASSERT_NE(circle, nullptr);
-    EXPECT_LT(circle->texture()->GetPixel(2, 2).a, 0.05f);
+    EXPECT_LT(alpha(*circle, 2, 2), 0.05f);
+    EXPECT_GT(alpha(*circle, 32, 32), 0.99f);
+    // All of them share the text atlas, so they batch with text and plain colours.
+    EXPECT_EQ(circle->texture(), rounded->texture());
+    EXPECT_EQ(Sprite::Builtin("White")->texture(), rounded->texture());
+    const Vec4 white_uv = Sprite::Builtin("White")->uv();
+    const Color white =
+        rounded->texture()->GetPixel(static_cast<int>(white_uv.x * rounded->texture()->width()),
+                                     static_cast<int>(white_uv.y * rounded->texture()->height()));
+    EXPECT_EQ(white.a, 1);
     testing_support::LogCapture log;
     EXPECT_EQ(Sprite::Builtin("Hexagon"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Unknown built-in sprite Hexagon"));

@@ -3,8 +3,12 @@
 
 #include "platform/serialize/component_registry.h"
 #include "platform/ui/widgets/button.h"
+#include "platform/ui/widgets/content_size_fitter.h"
 #include "platform/ui/widgets/dropdown.h"
+#include "platform/ui/widgets/grid_layout_group.h"
 #include "platform/ui/widgets/input_field.h"
+#include "platform/ui/widgets/layout_element.h"
+#include "platform/ui/widgets/layout_group.h"
 #include "platform/ui/widgets/selectable.h"
 #include "platform/ui/widgets/slider.h"
 #include "platform/ui/widgets/toggle.h"
@@ -152,6 +156,93 @@ void TextInputField::Reflect(TypeBuilder<TextInputField>& t) {
     t.Field("textComponent", &TextInputField::text_component_);
 }
 
+void LayoutElement::Reflect(TypeBuilder<LayoutElement>& t) {
+    t.Name("LayoutElement").Namespace("engine").Base<Component>();
+    t.Field("ignoreLayout", &LayoutElement::ignore_layout_);
+    t.Field("minWidth", &LayoutElement::min_width_);
+    t.Field("minHeight", &LayoutElement::min_height_);
+    t.Field("preferredWidth", &LayoutElement::preferred_width_);
+    t.Field("preferredHeight", &LayoutElement::preferred_height_);
+    t.Field("flexibleWidth", &LayoutElement::flexible_width_);
+    t.Field("flexibleHeight", &LayoutElement::flexible_height_);
+    t.Field("layoutPriority", &LayoutElement::layout_priority_);
+}
+
+void LayoutController::Reflect(TypeBuilder<LayoutController>& t) {
+    t.Name("LayoutController").Namespace("engine").Base<Component>();
+}
+
+void RectOffset::Reflect(TypeBuilder<RectOffset>& t) {
+    t.Name("RectOffset").Namespace("engine");
+    t.Field("left", &RectOffset::left).Field("right", &RectOffset::right);
+    t.Field("top", &RectOffset::top).Field("bottom", &RectOffset::bottom);
+}
+
+void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& t) {
+    t.Name("LayoutGroup").Namespace("engine").Base<LayoutController>();
+    t.Field("padding", &LayoutGroup::padding_);
+    t.Field("childAlignment", &LayoutGroup::child_alignment_);
+}
+
+void HorizontalOrVerticalLayoutGroup::Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t) {
+    t.Name("HorizontalOrVerticalLayoutGroup").Namespace("engine").Base<LayoutGroup>();
+    t.Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing_);
+    t.Field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::force_expand_width_);
+    t.Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::force_expand_height_);
+    t.Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::control_width_);
+    t.Field("childControlHeight", &HorizontalOrVerticalLayoutGroup::control_height_);
+}
+
+void HorizontalLayoutGroup::Reflect(TypeBuilder<HorizontalLayoutGroup>& t) {
+    t.Name("HorizontalLayoutGroup").Namespace("engine").Base<HorizontalOrVerticalLayoutGroup>();
+}
+
+void VerticalLayoutGroup::Reflect(TypeBuilder<VerticalLayoutGroup>& t) {
+    t.Name("VerticalLayoutGroup").Namespace("engine").Base<HorizontalOrVerticalLayoutGroup>();
+}
+
+void Reflect(TypeBuilder<GridCorner>& t) {
+    t.Name("GridCorner").Namespace("engine");
+    t.Value("UpperLeft", GridCorner::UpperLeft).Value("UpperRight", GridCorner::UpperRight);
+    t.Value("LowerLeft", GridCorner::LowerLeft).Value("LowerRight", GridCorner::LowerRight);
+}
+
+void Reflect(TypeBuilder<GridAxis>& t) {
+    t.Name("GridAxis").Namespace("engine");
+    t.Value("Horizontal", GridAxis::Horizontal).Value("Vertical", GridAxis::Vertical);
+}
+
+void Reflect(TypeBuilder<GridConstraint>& t) {
+    t.Name("GridConstraint").Namespace("engine");
+    t.Value("Flexible", GridConstraint::Flexible);
+    t.Value("FixedColumnCount", GridConstraint::FixedColumnCount);
+    t.Value("FixedRowCount", GridConstraint::FixedRowCount);
+}
+
+void GridLayoutGroup::Reflect(TypeBuilder<GridLayoutGroup>& t) {
+    t.Name("GridLayoutGroup").Namespace("engine").Base<LayoutGroup>();
+    t.Field("startCorner", &GridLayoutGroup::start_corner_);
+    t.Field("startAxis", &GridLayoutGroup::start_axis_);
+    t.Field("cellSize", &GridLayoutGroup::cell_size_);
+    t.Field("spacing", &GridLayoutGroup::spacing_);
+    t.Field("constraint", &GridLayoutGroup::constraint_);
+    // Through the setter: a count below 1 would divide by zero when placing cells.
+    t.Property("constraintCount", &GridLayoutGroup::constraintCount,
+               &GridLayoutGroup::SetConstraintCount);
+}
+
+void Reflect(TypeBuilder<FitMode>& t) {
+    t.Name("FitMode").Namespace("engine");
+    t.Value("Unconstrained", FitMode::Unconstrained).Value("MinSize", FitMode::MinSize);
+    t.Value("PreferredSize", FitMode::PreferredSize);
+}
+
+void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& t) {
+    t.Name("ContentSizeFitter").Namespace("engine").Base<LayoutController>();
+    t.Field("horizontalFit", &ContentSizeFitter::horizontal_);
+    t.Field("verticalFit", &ContentSizeFitter::vertical_);
+}
+
 void RegisterUiWidgetTypes() {
     RegisterComponent<Selectable>();
     RegisterComponent<Button>();
@@ -165,6 +256,14 @@ void RegisterUiWidgetTypes() {
     RegisterType<InputFieldBase>();
     RegisterComponent<InputField>();
     RegisterComponent<TextInputField>();
+    RegisterComponent<LayoutElement>();
+    RegisterType<LayoutController>();
+    RegisterType<LayoutGroup>();
+    RegisterType<HorizontalOrVerticalLayoutGroup>();
+    RegisterComponent<HorizontalLayoutGroup>();
+    RegisterComponent<VerticalLayoutGroup>();
+    RegisterComponent<GridLayoutGroup>();
+    RegisterComponent<ContentSizeFitter>();
 }
 
 }  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+// Reading the sizes an object reports to layouts (see layout_element.h). Axis 0 is horizontal,
+// 1 vertical.
+
+namespace engine {
+
+class GameObject;
+class RectTransform;
+
+namespace layout_utility {
+
+float GetMinSize(const RectTransform& rect, int axis);
+// At least the minimum size.
+float GetPreferredSize(const RectTransform& rect, int axis);
+float GetFlexibleSize(const RectTransform& rect, int axis);
+
+// Whether a child takes part in its parent's layout: active, with a RectTransform, and not
+// ignoring layout through an enabled LayoutElement.
+bool TakesPartInLayout(const GameObject& object);
+
+}  // namespace layout_utility
+}  // namespace engine
