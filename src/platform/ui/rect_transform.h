@@ -52,7 +52,7 @@ public:
     void SetPivot(Vec2 v) { pivot_ = v; }
     void SetAnchoredPosition(Vec2 v) { anchored_position_ = v; }
     void SetSizeDelta(Vec2 v) { size_delta_ = v; }
-    // Both anchors and the offsets of the edges from them (Unity-style offsetMin/offsetMax).
+    // The offsets of the lower-left and upper-right edges from their anchors.
     Vec2 offsetMin() const { return anchored_position_ - size_delta_ * pivot_; }
     Vec2 offsetMax() const { return anchored_position_ + size_delta_ * (Vec2(1.0f) - pivot_); }
     void SetOffsetMin(Vec2 v);
