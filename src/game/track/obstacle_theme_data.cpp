@@ -8,6 +8,15 @@ Theme CurrentLevelTheme() {
     return level ? level->LevelTheme() : Theme::Rock;
 }
 
+Theme CurrentLevelTheme(engine::Handle<engine::Component>& cache) {
+    auto* level = dynamic_cast<LevelThemeSource*>(cache.Get());
+    if (!level) {
+        level = engine::FindObjectOfType<LevelThemeSource>();
+        cache = dynamic_cast<engine::Component*>(level);
+    }
+    return level ? level->LevelTheme() : Theme::Rock;
+}
+
 const std::vector<engine::Handle<engine::GameObject>>* ObstacleThemeData::ObstacleTheme(
     Theme theme) const {
     if (obstacleThemes.empty())
@@ -19,5 +28,5 @@ const std::vector<engine::Handle<engine::GameObject>>* ObstacleThemeData::Obstac
 
 const std::vector<engine::Handle<engine::GameObject>>* ObstacleThemeData::CurrentObstacleTheme()
     const {
-    return ObstacleTheme(CurrentLevelTheme());
+    return ObstacleTheme(CurrentLevelTheme(level_.handle));
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/game/theme.h"
+#include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
 #include "platform/reflect/reflect.h"
@@ -29,6 +30,12 @@ public:
     const std::vector<engine::Handle<engine::GameObject>>* CurrentObstacleTheme() const;
     // The same for a given theme.
     const std::vector<engine::Handle<engine::GameObject>>* ObstacleTheme(Theme theme) const;
+
+    // The level last asked, so looks do not search the scene each time.
+    struct LevelCache {
+        engine::Handle<engine::Component> handle;
+    };
+    mutable LevelCache level_;
 
     static void Reflect(engine::TypeBuilder<ObstacleThemeData>& t) {
         t.Name("ObstacleThemeData");

@@ -71,8 +71,16 @@ TEST_F(Display, TheLevelThemePicksTheListAndAnUnknownThemeFallsBackToTheFirst) {
     two.UpdateDisplayObject(false);
     EXPECT_EQ(LookName(two).substr(0, 2), "0-");
 
+    // The next level's theme counts once the last level is gone.
+    engine.DestroyImmediate(level.gameObject());
+    auto& next = engine::GameObject::Create("Next level").AddComponent<ThemeStandIn>();
+    next.theme = Theme::Desert;
+    two.UpdateDisplayObject(true);
+    EXPECT_EQ(LookName(two).substr(0, 2), "1-");
+    next.theme = Theme::Rock;
+
     GObject& one = MakeObject(MakeThemeData({3}));
-    level.theme = Theme::Desert;
+    next.theme = Theme::Desert;
     one.UpdateDisplayObject(true);
     EXPECT_EQ(LookName(one).substr(0, 2), "0-") << "theme 1 beyond one list uses theme 0";
 }
