@@ -1,0 +1,15 @@
+#include "game/screens/ui_demo_scene.h"
+
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui_types.h"
+
+engine::GameObject* BuildUIDemoScene(engine::Scene& scene) {
+    engine::GameObject& camera_object = engine::GameObject::Create("Camera", &scene);
+    auto& camera = camera_object.AddComponent<engine::Camera>();
+    camera.SetClearFlags(engine::CameraClearFlags::Color);
+    camera.SetBackgroundColor(engine::Color::FromHex("#3A4A5C"));
+    // The layout's canvas stays a root canvas under a plain holder that belongs to this scene.
+    engine::GameObject& holder = engine::GameObject::Create("UI", &scene);
+    return engine::LoadUiLayout(kUIDemoLayout, &holder.transform());
+}
