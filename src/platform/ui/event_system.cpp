@@ -103,10 +103,21 @@ void EventSystem::Process() {
     have_last_position_ = true;
     pointer_.position = position;
 
-    RaycastResult hit;
-    over_ui_ = Raycast(position, hit);
-    GameObject* hit_object = over_ui_ ? hit.object : nullptr;
-    pointer_.pointerCurrentRaycast = Handle<GameObject>(hit_object);
+    // A pointer at rest keeps its last hit while that object is still there: the hit test
+    // walks every canvas, and most frames nothing moves.
+    const bool pressing = Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0);
+    GameObject* last_hit = pointer_.pointerCurrentRaycast.Get();
+    const bool at_rest = !pressing && !pointer_.IsPointerMoving() && have_hit_;
+    GameObject* hit_object = nullptr;
+    if (at_rest && (!last_hit ? !over_ui_ : last_hit->activeInHierarchy())) {
+        hit_object = last_hit;
+    } else {
+        RaycastResult hit;
+        over_ui_ = Raycast(position, hit);
+        hit_object = over_ui_ ? hit.object : nullptr;
+        pointer_.pointerCurrentRaycast = Handle<GameObject>(hit_object);
+        have_hit_ = true;
+    }
 
     ProcessHover(hit_object);
     if (Input::GetMouseButtonDown(0))

@@ -22,7 +22,9 @@
 //     without a drag, end drag on the drag target;
 //   - Return or Space: submit on the selected object (bubbling).
 // Events are delivered in that order within a frame, so a press and release in one frame is a
-// click.
+// click. The hit test runs when the pointer moves, presses or releases; a pointer at rest keeps
+// its last hit while that object stays active (so a panel appearing under a mouse at rest is
+// hovered once the mouse moves).
 
 #include <memory>
 #include <vector>
@@ -97,6 +99,7 @@ private:
     bool selecting_ = false;
     Vec2 last_position_{0.0f, 0.0f};
     bool have_last_position_ = false;
+    bool have_hit_ = false;
     bool pressed_ = false;
     bool over_ui_ = false;
     bool press_taken_ = false;

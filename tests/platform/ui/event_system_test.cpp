@@ -342,3 +342,25 @@ TEST_F(Routing, EnterAndExitFollowTheHoveredObject) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Routing, APointerAtRestNoticesItsObjectGoingAway) {
+    RectTransform& canvas = MakeCanvas();
+    GameObject& panel = Target(canvas, "panel", 0, 0, 400, 400);
+    GameObject& child = Target(*panel.GetComponent<RectTransform>(), "child", 100, 100, 100, 100);
+    MoveTo({150, 150});
+    EXPECT_EQ(events->pointer().pointerEnter.Get(), &child);
+    IdleFrame();  // at rest: the same hit
+    EXPECT_EQ(events->pointer().pointerEnter.Get(), &child);
+    child.SetActive(false);
+    IdleFrame();
+    EXPECT_EQ(events->pointer().pointerEnter.Get(), &panel);
+    EXPECT_TRUE(events->IsPointerOverUI());
+    panel.SetActive(false);
+    IdleFrame();
+    EXPECT_EQ(events->pointer().pointerEnter.Get(), nullptr);
+    EXPECT_FALSE(events->IsPointerOverUI());
+}
+
+}  // namespace
