@@ -10,6 +10,8 @@
 #include "game/game/game_types.h"
 #include "game/progression/score_progression_system.h"
 #include "game/road/road_manager.h"
+#include "game/screens/ui_demo_context.h"
+#include "game/screens/ui_demo_scene.h"
 #include "game/tools/autopilot.h"
 #include "game/tools/run_statistics.h"
 #include "game/vehicle/car.h"
@@ -35,6 +37,7 @@ void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
     r.Set("pools.road.available", now.roadAvailable);
     r.Set("pools.objects.in_use", now.objectsInUse);
     r.Set("pools.objects.available", now.objectsAvailable);
+    r.Set("track.objects_placed", stats.CountPlacedObjects());
     const auto& samples = stats.Samples();
     r.Set("run_starts.sampled", static_cast<int>(samples.size()));
     if (samples.empty())
@@ -54,6 +57,8 @@ void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
     };
     using Sample = RunStatistics::Sample;
     range("objects_alive", [](const Sample& s) { return s.objectsAlive; });
+    range("objects_placed",
+          [](const Sample& s) { return static_cast<std::int64_t>(s.objectsPlaced); });
     range("pools.objects.in_use",
           [](const Sample& s) { return static_cast<std::int64_t>(s.pools.objectsInUse); });
     range("pools.objects.available",
@@ -105,7 +110,13 @@ int main(int argc, char** argv) {
         engine::RegisterPhysicsTypes();
         RegisterGameTypes();
         engine::Engine& world = context.engine;
-        if (context.options.demo) {
+        if (context.options.ui_demo) {
+            RegisterUIDemoTypes();
+            world.RegisterScene("Main", [] {
+                return engine::SceneBuilder::FromFunction(
+                    [](engine::Scene& scene) { BuildUIDemoScene(scene); });
+            });
+        } else if (context.options.demo) {
             world.RegisterScene(
                 "Main", [] { return engine::SceneBuilder::FromFunction(engine::BuildDemoScene); });
         } else {
@@ -115,13 +126,13 @@ int main(int argc, char** argv) {
             context.assets.RegisterScene(world, "LevelDesert");
         }
         world.LoadScene(0);
-        if (!context.options.demo) {
+        if (!context.options.demo && !context.options.ui_demo) {
             engine::GameObject& statistics = engine::GameObject::Create("RunStatistics");
             world.DontDestroyOnLoad(statistics);
             statistics.AddComponent<RunStatistics>();
         }
         AddReport(context.report);
-        if (context.options.level > 0 && !context.options.demo) {
+        if (context.options.level > 0 && !context.options.demo && !context.options.ui_demo) {
             // The game opens on level 0; once that has loaded, go on to the level asked for.
             const int level = context.options.level;
             auto requested = std::make_shared<bool>(false);
