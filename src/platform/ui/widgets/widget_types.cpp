@@ -9,6 +9,7 @@
 #include "platform/ui/widgets/input_field.h"
 #include "platform/ui/widgets/layout_element.h"
 #include "platform/ui/widgets/layout_group.h"
+#include "platform/ui/widgets/scroll_rect.h"
 #include "platform/ui/widgets/selectable.h"
 #include "platform/ui/widgets/slider.h"
 #include "platform/ui/widgets/toggle.h"
@@ -243,6 +244,26 @@ void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& t) {
     t.Field("verticalFit", &ContentSizeFitter::vertical_);
 }
 
+void Reflect(TypeBuilder<ScrollMovementType>& t) {
+    t.Name("ScrollMovementType").Namespace("engine");
+    t.Value("Unrestricted", ScrollMovementType::Unrestricted);
+    t.Value("Elastic", ScrollMovementType::Elastic).Value("Clamped", ScrollMovementType::Clamped);
+}
+
+void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {
+    t.Name("ScrollRect").Namespace("engine").Base<Component>();
+    t.Field("content", &ScrollRect::content_);
+    t.Field("viewport", &ScrollRect::viewport_);
+    t.Field("horizontal", &ScrollRect::horizontal_);
+    t.Field("vertical", &ScrollRect::vertical_);
+    t.Field("movementType", &ScrollRect::movement_);
+    t.Field("elasticity", &ScrollRect::elasticity_);
+    t.Field("inertia", &ScrollRect::inertia_);
+    t.Field("decelerationRate", &ScrollRect::deceleration_rate_);
+    t.Field("scrollSensitivity", &ScrollRect::scroll_sensitivity_);
+    t.Field("onValueChanged", &ScrollRect::onValueChanged);
+}
+
 void RegisterUiWidgetTypes() {
     RegisterComponent<Selectable>();
     RegisterComponent<Button>();
@@ -256,6 +277,7 @@ void RegisterUiWidgetTypes() {
     RegisterType<InputFieldBase>();
     RegisterComponent<InputField>();
     RegisterComponent<TextInputField>();
+    RegisterComponent<ScrollRect>();
     RegisterComponent<LayoutElement>();
     RegisterType<LayoutController>();
     RegisterType<LayoutGroup>();
