@@ -36,9 +36,13 @@ engine::Routine HoverVisual::SpinCo() {
 engine::Routine HoverVisual::BobCo() {
     const float half = _rotateTime / 2;
     for (;;) {
-        engine::MoveYTo(transform(), transform().Position().y + _height, half).SetEase(_ease);
+        // In the parent's space: a look is made before its placed object is put on the road,
+        // so world heights read now would be those of its last place.
+        engine::LocalMoveYTo(transform(), transform().LocalPosition().y + _height, half)
+            .SetEase(_ease);
         co_await engine::WaitForSeconds{half};
-        engine::MoveYTo(transform(), transform().Position().y - _height, half).SetEase(_ease);
+        engine::LocalMoveYTo(transform(), transform().LocalPosition().y - _height, half)
+            .SetEase(_ease);
         co_await engine::WaitForSeconds{half};
     }
 }

@@ -5,7 +5,8 @@
 #include "platform/tween/ease.h"
 
 // The idle animation of crowns and other pick-ups: a steady half-turn-by-half-turn spin about
-// the vertical axis and an up-and-down bob of the world height, both over _rotateTime.
+// the vertical axis and an up-and-down bob of the height above its parent, both over
+// _rotateTime.
 class HoverVisual : public engine::Component {
 public:
     void Start() override;

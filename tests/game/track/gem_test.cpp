@@ -136,6 +136,24 @@ TEST_F(Hover, AStillVisualStaysStill) {
     EXPECT_NEAR(std::abs(object.transform().LocalRotation().w), 1, 1e-6f);
 }
 
+TEST_F(Hover, ALookBobsAboveItsPlacedObjectWhereverThatIsPut) {
+    engine::GameObject& placed = engine::GameObject::Create("crown");
+    engine::GameObject& look = engine::GameObject::Create("look");
+    look.transform().SetParent(&placed.transform(), false);
+    auto& hover = look.AddComponent<HoverVisual>();
+    hover._move = true;
+    hover._rotateTime = 1;
+    hover._height = 0.5f;
+    Frames(3);  // the look starts moving before its crown is placed
+    placed.transform().SetPosition(Vec3(4, 7, 30));
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        const float above = look.transform().Position().y - 7;
+        EXPECT_GE(above, -0.5f - 1e-3f) << "frame " << i;
+        EXPECT_LE(above, 0.5f + 1e-3f) << "frame " << i;
+    }
+}
+
 TEST_F(Hover, AMovingVisualSpinsHalfATurnAndBobsUpInHalfItsTime) {
     engine::GameObject& object = engine::GameObject::Create("box");
     object.transform().SetPosition(Vec3(0, 2, 0));
