@@ -6,6 +6,7 @@
 #include "game/vehicle/vehicle_fixture.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/tween/tween.h"
 
 namespace {
@@ -23,8 +24,10 @@ protected:
         data->scaleTime = 0.5f;
         data->scale = engine::AnimationCurve::Constant(0, 1, 3);
         car = &MakeCar();
+        BeforeFirstFrame();
         Frames(1);
     }
+    virtual void BeforeFirstFrame() {}
 
     Gem& MakeCrown(Vec3 at) {
         engine::GameObject& object = engine::GameObject::Create("Crown");
@@ -107,6 +110,37 @@ TEST_F(Crowns, ACrownTheMagnetDrewInCountsOnceWhenItReachesTheCar) {
     Gem& other = MakeCrown(Vec3(0, 0, 20));
     car->TriggerEnter(*other.GetComponent<engine::SphereCollider>());
     EXPECT_EQ(coins, 2) << "a crown driven through counts";
+}
+
+// The car with its own trigger volume, as the main scene has it.
+class CrownContacts : public Crowns {
+protected:
+    void BeforeFirstFrame() override {
+        engine::GameObject& object = car->gameObject();
+        object.AddComponent<engine::BoxCollider>(Vec3(0, 0.5f, 0), Vec3(1, 1, 2))
+            .SetIsTrigger(true);
+        object.AddComponent<engine::Rigidbody>();
+        object.AddComponent<CollisionEventForwarding>();
+    }
+};
+
+TEST_F(CrownContacts, AMagnetisedCrownFliesIntoTheCarAndCountsOnce) {
+    int coins = 0;
+    car->OnCollectCoin().Add([&] { ++coins; });
+    Gem& gem = MakeCrown(Vec3(0, 0.5f, 12));
+    engine::Handle<engine::GameObject> handle(&gem.gameObject());
+    car->CollideCoin(*gem.GetComponent<engine::SphereCollider>());
+    EXPECT_EQ(coins, 1);
+    int frames = 0;
+    while (handle && gem.transform().Parent() != &car->transform() && frames < 240) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_EQ(gem.transform().Parent(), &car->transform()) << "the car's volume met the crown";
+    EXPECT_EQ(coins, 1) << "counted by the magnet only";
+    Frames(40);
+    EXPECT_FALSE(handle) << "picked up and gone";
+    EXPECT_EQ(coins, 1);
 }
 
 TEST_F(Crowns, APlacedAgainCrownIsBackOnTheRoadUncounted) {
