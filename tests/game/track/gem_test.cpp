@@ -2,11 +2,15 @@
 
 #include "game/track/gem.h"
 #include "game/track/hover_visual.h"
+#include "game/track/obstacle_particle_system.h"
+#include "game/track/obstacle_theme_data.h"
+#include "game/track/placed_objects.h"
 #include "game/track/track_types.h"
 #include "game/vehicle/vehicle_fixture.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
 #include "platform/tween/tween.h"
 
 namespace {
@@ -141,6 +145,42 @@ TEST_F(CrownContacts, AMagnetisedCrownFliesIntoTheCarAndCountsOnce) {
     Frames(40);
     EXPECT_FALSE(handle) << "picked up and gone";
     EXPECT_EQ(coins, 1);
+}
+
+TEST_F(Crowns, ACarHittingAPlacedRockBurstsItsLookByInvincibility) {
+    const struct {
+        bool invincible;
+        int particles;
+    } cases[] = {{false, 30}, {true, 4}};
+    for (const auto& c : cases) {
+        engine::GameObject& burst = engine::GameObject::Create("burst", &engine.TemplateScene());
+        engine::ParticleSettings settings;
+        settings.play_on_awake = false;
+        settings.looping = false;
+        settings.bursts.push_back({0, 12});
+        burst.AddComponent<engine::ParticleSystem>(settings);
+        engine::GameObject& look = engine::GameObject::Create("look", &engine.TemplateScene());
+        look.AddComponent<ObstacleParticleSystem>()._particleSystem = &burst;
+        auto looks = std::make_shared<ObstacleThemeData>();
+        looks->obstacleThemes.push_back({{engine::Handle<engine::GameObject>(&look)}});
+
+        engine::GameObject& rock = engine::GameObject::Create("rock");
+        rock.SetTag("Obstacle");
+        auto& box = rock.AddComponent<engine::BoxCollider>(Vec3(0), Vec3(2));
+        box.SetIsTrigger(true);
+        auto& object = rock.AddComponent<StaticObstacle>();
+        object.themeData = engine::AssetRef<ObstacleThemeData>(looks, "tuning/rock_looks");
+        object.UpdateDisplayObject(true);
+        engine::Handle<engine::GameObject> handle(&rock);
+        car->SetInvinsibilityEnabled(c.invincible);
+        car->TriggerEnter(box);
+        EXPECT_FALSE(handle) << "the hit rock goes";
+        std::vector<engine::ParticleSystem*> systems;
+        engine.FindObjectsOfType(systems);
+        ASSERT_EQ(systems.size(), 1u);
+        EXPECT_EQ(systems[0]->settings().bursts[0].count, c.particles);
+        engine.DestroyImmediate(systems[0]->gameObject());
+    }
 }
 
 TEST_F(Crowns, APlacedAgainCrownIsBackOnTheRoadUncounted) {
