@@ -20,6 +20,7 @@
 #include "platform/render/demo_scene.h"
 #include "platform/render/render_environment.h"
 #include "platform/ui/ui_types.h"
+#include "platform/ui/widgets/widget_types.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     return app.Run([](engine::AppContext& context) {
         engine::RegisterRenderTypes();
         engine::RegisterUiTypes();
+        engine::RegisterUiWidgetTypes();
         engine::RegisterPhysicsTypes();
         RegisterGameTypes();
         engine::Engine& world = context.engine;
