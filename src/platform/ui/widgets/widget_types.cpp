@@ -46,6 +46,9 @@ void Selectable::Reflect(TypeBuilder<Selectable>& t) {
     t.Field("transition", &Selectable::transition_);
     t.Field("colors", &Selectable::colors_);
     t.Field("targetGraphic", &Selectable::target_graphic_);
+    // Methods authored events may call.
+    t.Method("Select", &Selectable::Select);
+    t.Method("SetInteractable", &Selectable::SetInteractable);
 }
 
 void Button::Reflect(TypeBuilder<Button>& t) {
@@ -65,6 +68,8 @@ void Toggle::Reflect(TypeBuilder<Toggle>& t) {
     t.Field("graphic", &Toggle::graphic_);
     t.Field("toggleTransition", &Toggle::toggle_transition_);
     t.Field("onValueChanged", &Toggle::onValueChanged);
+    t.Method("SetIsOn", &Toggle::SetIsOn);
+    t.Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
 }
 
 void ToggleGroup::Reflect(TypeBuilder<ToggleGroup>& t) {
@@ -91,6 +96,8 @@ void Slider::Reflect(TypeBuilder<Slider>& t) {
     t.Field("fillRect", &Slider::fill_rect_);
     t.Field("handleRect", &Slider::handle_rect_);
     t.Field("onValueChanged", &Slider::onValueChanged);
+    t.Method("SetValue", &Slider::SetValue);
+    t.Method("SetValueWithoutNotify", &Slider::SetValueWithoutNotify);
 }
 
 void DropdownOption::Reflect(TypeBuilder<DropdownOption>& t) {
@@ -107,6 +114,10 @@ void DropdownBase::Reflect(TypeBuilder<DropdownBase>& t) {
     t.Field("itemImage", &DropdownBase::item_image_);
     t.Field("template", &DropdownBase::template_);
     t.Field("onValueChanged", &DropdownBase::onValueChanged);
+    t.Method("Show", &DropdownBase::Show);
+    t.Method("Hide", &DropdownBase::Hide);
+    t.Method("SetValue", &DropdownBase::SetValue);
+    t.Method("SetValueWithoutNotify", &DropdownBase::SetValueWithoutNotify);
 }
 
 void Dropdown::Reflect(TypeBuilder<Dropdown>& t) {
@@ -145,6 +156,8 @@ void InputFieldBase::Reflect(TypeBuilder<InputFieldBase>& t) {
     t.Field("onValueChanged", &InputFieldBase::onValueChanged);
     t.Field("onEndEdit", &InputFieldBase::onEndEdit);
     t.Field("onSubmit", &InputFieldBase::onSubmit);
+    t.Method("ActivateInputField", &InputFieldBase::ActivateInputField);
+    t.Method("DeactivateInputField", &InputFieldBase::DeactivateInputField);
 }
 
 void InputField::Reflect(TypeBuilder<InputField>& t) {
@@ -262,6 +275,7 @@ void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {
     t.Field("decelerationRate", &ScrollRect::deceleration_rate_);
     t.Field("scrollSensitivity", &ScrollRect::scroll_sensitivity_);
     t.Field("onValueChanged", &ScrollRect::onValueChanged);
+    t.Method("StopMovement", &ScrollRect::StopMovement);
 }
 
 void RegisterUiWidgetTypes() {
