@@ -1,5 +1,7 @@
 #include "platform/serialize/authored_event.h"
 
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
@@ -57,13 +59,15 @@ void* ConstantPointer(PersistentCall::Constant& constant) {
     return std::visit([](auto& value) -> void* { return &value; }, constant);
 }
 
-// The first method of `type` named `name` that the call can make: with a constant, one taking a
-// single parameter of a constant kind (`constantKind`, or any kind when 0); otherwise one taking
-// nothing or exactly the event's arguments.
+// The method of `type` named `name` that the call can make. With a constant: the first taking a
+// single parameter of the constant's kind (`constantKind`, or any constant kind when 0).
+// Without: the first taking exactly the event's arguments, else the first taking nothing, so
+// that of overloads the one hearing the event's values wins.
 const MethodInfo* FindCallable(const TypeInfo& type, std::string_view name, bool withConstant,
                                std::size_t constantKind,
                                std::span<const TypeInfo* const> eventArguments,
                                PersistentCall::Mode& mode) {
+    const MethodInfo* takesNothing = nullptr;
     for (const MethodInfo* method : type.Methods()) {
         if (method->Name() != name)
             continue;
@@ -76,16 +80,30 @@ const MethodInfo* FindCallable(const TypeInfo& type, std::string_view name, bool
             }
             continue;
         }
-        if (parameters.empty()) {
-            mode = PersistentCall::Mode::Void;
-            return method;
-        }
         if (!eventArguments.empty() && SameTypes(parameters, eventArguments)) {
             mode = PersistentCall::Mode::Dynamic;
             return method;
         }
+        if (parameters.empty() && !takesNothing)
+            takesNothing = method;
     }
-    return nullptr;
+    if (takesNothing)
+        mode = PersistentCall::Mode::Void;
+    return takesNothing;
+}
+
+// A constant's kinds in the order they fit the JSON value: a whole number suits an int first,
+// then a float or double; 0 ends the list.
+std::array<std::size_t, 4> KindsFor(const json& value) {
+    if (value.is_boolean())
+        return {1, 0, 0, 0};
+    if (value.is_number_integer())
+        return {2, 3, 4, 0};
+    if (value.is_number())
+        return {3, 4, 0, 0};
+    if (value.is_string())
+        return {5, 0, 0, 0};
+    return {0, 0, 0, 0};
 }
 
 std::string Shorten(const json& j) {
@@ -177,7 +195,16 @@ bool ReadCall(const json& entry, std::span<const TypeInfo* const> eventArguments
     for (const auto& component : object->Components()) {
         if (wanted && !component->Type().IsA(*wanted))
             continue;
-        found = FindCallable(component->Type(), method, withConstant, 0, eventArguments, mode);
+        if (withConstant) {
+            // Of overloads, the one whose parameter fits the authored value.
+            for (std::size_t kind : KindsFor(entry["argument"])) {
+                if (kind == 0 || found)
+                    break;
+                found = FindCallable(component->Type(), method, true, kind, eventArguments, mode);
+            }
+        }
+        if (!found)
+            found = FindCallable(component->Type(), method, withConstant, 0, eventArguments, mode);
         if (found) {
             chosen = component.get();
             break;

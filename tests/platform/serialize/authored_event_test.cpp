@@ -64,15 +64,36 @@ public:
     }
 };
 
+// Overloads of one name: a call picks the one that fits its constant, or the event's arguments.
+class Dial : public engine::Component {
+public:
+    void Set() { Note("Set()"); }
+    void Set(bool v) { Note(std::string("Set(bool ") + (v ? "true" : "false") + ")"); }
+    void Set(int v) { Note("Set(int " + std::to_string(v) + ")"); }
+    void Set(float v) { Note("Set(float " + std::to_string(v) + ")"); }
+    void Set(std::string v) { Note("Set(string " + v + ")"); }
+
+    static void Reflect(engine::TypeBuilder<Dial>& t) {
+        t.Name("Dial").Namespace("event_test").Base<engine::Component>();
+        t.Method("Set", static_cast<void (Dial::*)()>(&Dial::Set));
+        t.Method("Set", static_cast<void (Dial::*)(bool)>(&Dial::Set));
+        t.Method("Set", static_cast<void (Dial::*)(int)>(&Dial::Set));
+        t.Method("Set", static_cast<void (Dial::*)(float)>(&Dial::Set));
+        t.Method("Set", static_cast<void (Dial::*)(std::string)>(&Dial::Set));
+    }
+};
+
 class Switch : public engine::Component {
 public:
     AuthoredEvent<> _onClick;
     AuthoredEvent<bool> _onChanged;
+    AuthoredEvent<int> _onLevel;
 
     static void Reflect(engine::TypeBuilder<Switch>& t) {
         t.Name("Switch").Namespace("event_test").Base<engine::Component>();
         t.Field("_onClick", &Switch::_onClick);
         t.Field("_onChanged", &Switch::_onChanged);
+        t.Field("_onLevel", &Switch::_onLevel);
     }
 };
 
@@ -82,6 +103,7 @@ protected:
         engine::RegisterComponent<Lamp>();
         engine::RegisterComponent<Fan>();
         engine::RegisterComponent<Switch>();
+        engine::RegisterComponent<Dial>();
         g_journal = &journal;
     }
     void TearDown() override {
@@ -96,6 +118,7 @@ protected:
             {"name": "Hall", "components": [{"type": "Fan"},
                                             {"type": "Lamp", "fields": {"label": "hall"}}]},
             {"name": "Desk", "components": [{"type": "Lamp", "fields": {"label": "desk"}}]},
+            {"name": "Dial", "components": [{"type": "Dial"}]},
             {"name": "Switch", "components": [{"type": "Switch", "fields": )" +
                                  fields + "}]}]}";
         builder = std::make_unique<engine::ObjectFileBuilder>(
@@ -137,6 +160,23 @@ TEST_F(AuthoredEvents, CallsRunInOrderWithConstantsAndTheEventsArgumentsThenCode
     // The event's own argument reaches a method taking a bool when no constant is authored; a
     // call without "component" goes to the first component that has the method (the fan).
     EXPECT_THAT(journal, testing::ElementsAre("desk.Show(false)", "hall.Show(true)", "fan.Toggle"));
+}
+
+TEST_F(AuthoredEvents, OfOverloadsTheOneFittingTheConstantOrTheEventsArgumentsIsCalled) {
+    testing_support::LogCapture log;
+    Switch& s = Load(R"({
+        "_onLevel": [
+            {"target": {"ref": "Dial"}, "method": "Set"},
+            {"target": {"ref": "Dial"}, "method": "Set", "argument": true},
+            {"target": {"ref": "Dial"}, "method": "Set", "argument": 2},
+            {"target": {"ref": "Dial"}, "method": "Set", "argument": 2.5},
+            {"target": {"ref": "Dial"}, "method": "Set", "argument": "x"}],
+        "_onClick": [{"target": {"ref": "Dial"}, "method": "Set"}]})");
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 0);
+    s._onLevel.Invoke(7);
+    s._onClick.Invoke();
+    EXPECT_THAT(journal, testing::ElementsAre("Set(int 7)", "Set(bool true)", "Set(int 2)",
+                                              "Set(float 2.500000)", "Set(string x)", "Set()"));
 }
 
 TEST_F(AuthoredEvents, CodeListenersAreNotAuthored) {
