@@ -47,13 +47,7 @@ void ObstacleManager::EnsurePrepared() {
         definition.amount = _amountOfObstaclesToSpawn;
         definitions.push_back(definition);
     }
-    // The copies belong to the manager's scene, so they go when the level goes.
-    engine::Engine& world = engine::Engine::Current();
-    engine::Scene* previous = world.ActiveScene();
-    const bool switched = world.SetActiveScene(gameObject().scene());
     pool->PopulatePools(definitions);
-    if (switched && previous)
-        world.SetActiveScene(previous);
 }
 
 void ObstacleManager::RefreshObstacles() {

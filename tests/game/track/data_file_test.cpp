@@ -127,8 +127,15 @@ TEST_F(TrackData, AManagerAndItsPoolLoadFromAScene) {
              "_obstaclePooling": {"ref": "ObstacleManager", "component": "PoolingSystem"},
              "_obstacles": [{"template": "templates/obstacles/pair"}],
              "_amountOfObstaclesToSpawn": 3}}]}]})");
+    Write("scenes/Main", R"({"objects": [{"name": "Game"}]})");
+    assets->RegisterScene(engine, "Main");
     assets->RegisterScene(engine, "Level");
     LogCapture log;
+    // The level loads beside a main scene that stays the active one while it wakes.
+    auto main = engine.LoadSceneAsync("Main");
+    for (int i = 0; i < 10 && !main->IsDone(); ++i)
+        Frames(1);
+    ASSERT_TRUE(engine.SetActiveScene(engine.GetSceneByName("Main")));
     auto load = engine.LoadSceneAsync("Level");
     for (int i = 0; i < 10 && !load->IsDone(); ++i)
         Frames(1);
@@ -142,6 +149,7 @@ TEST_F(TrackData, AManagerAndItsPoolLoadFromAScene) {
     Obstacle* group = manager->FetchObstacle(0);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetLength(), 2);
+    EXPECT_EQ(engine.ActiveScene(), engine.GetSceneByName("Main"));
     EXPECT_EQ(group->gameObject().scene(), engine.GetSceneByName("Level"))
         << "pooled groups go with their level";
 }
