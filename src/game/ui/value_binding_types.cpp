@@ -4,6 +4,7 @@
 #include "game/ui/time_span.h"
 #include "game/ui/ui_bind_text.h"
 #include "game/ui/ui_click_binding.h"
+#include "game/ui/ui_function_caller.h"
 #include "game/ui/ui_target_bindings.h"
 #include "game/ui/ui_visible_binding.h"
 #include "game/ui/ui_widget_bindings.h"
@@ -29,6 +30,7 @@ void RegisterValueBindingTypes() {
     engine::RegisterComponent<UITextPackageDropDownBinding>();
     engine::RegisterComponent<UIInputFieldEndEditBinding>();
     engine::RegisterComponent<UIInteractibleBinding>();
+    engine::RegisterComponent<UIFunctionCaller>();
 }
 
 }  // namespace com::kestrune::ui

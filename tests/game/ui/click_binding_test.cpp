@@ -8,10 +8,15 @@
 #include "game/ui/context.h"
 #include "game/ui/context_property.h"
 #include "game/ui/ui_click_binding.h"
+#include "game/ui/ui_function_caller.h"
 #include "game/ui/ui_target_bindings.h"
 #include "game/ui/value_binding_types.h"
+#include "platform/serialize/object_file.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_types.h"
+#include "platform/ui/widgets/widget_types.h"
+#include "support/log_capture.h"
 
 namespace ui_test {
 namespace {
@@ -37,13 +42,14 @@ public:
     void Tapped() { calls.push_back("tapped"); }
     void Held(bool down) { calls.push_back(down ? "down" : "up"); }
     void Picked(GameObject* object) { calls.push_back(object ? object->name() : "none"); }
+    void Scored(int points) { calls.push_back("scored " + std::to_string(points)); }
 
     static void Reflect(engine::TypeBuilder<ButtonsContext>& t) {
         t.Name("ButtonsContext").Namespace("ui_test").Base<IContext>();
         t.Field("_Clickable", &ButtonsContext::_Clickable);
         t.Field("_Where", &ButtonsContext::_Where);
         t.Method("Tapped", &ButtonsContext::Tapped).Method("Held", &ButtonsContext::Held);
-        t.Method("Picked", &ButtonsContext::Picked);
+        t.Method("Picked", &ButtonsContext::Picked).Method("Scored", &ButtonsContext::Scored);
     }
 };
 
@@ -144,6 +150,47 @@ TEST_F(ClickBindings, TheSceneObjectBindingHandsOutItsOwnObject) {
     binding.propertyBindingPath.bindingPath = "Where";
     Bind({&binding});
     EXPECT_EQ(context._Where.Value(), &button.gameObject());
+}
+
+TEST_F(ClickBindings, TheFunctionCallerServesOnlyTheOverloadOfItsBoundShape) {
+    engine::RectTransform& holder = MakeButton("Score");
+    auto& caller = AddBinding<com::kestrune::ui::UIFunctionCaller>(holder, "Scored");
+    Bind({&caller});
+    caller.OnAction(5);
+    caller.OnAnimationEventInt(6);
+    caller.OnAction();
+    caller.OnAction(true);
+    caller.OnAction(std::string("7"));
+    caller.OnAnimationEventFloat(8.0f);
+    EXPECT_EQ(context.calls, (std::vector<std::string>{"scored 5", "scored 6"}));
+}
+
+TEST_F(ClickBindings, AButtonsAuthoredClickReachesTheContextThroughAFunctionCaller) {
+    engine::RegisterUiTypes();
+    engine::RegisterUiWidgetTypes();
+    testing_support::LogCapture log;
+    const char* layout = R"({"objects": [{"name": "Menu",
+        "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+        "children": [{"name": "Play", "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+             "pivot": [0, 0], "anchoredPosition": [300, 300], "sizeDelta": [100, 60]}},
+            {"type": "Image"},
+            {"type": "Button", "fields": {"onClick": [
+                {"target": {"ref": "Menu/Play", "component": "UIFunctionCaller"},
+                 "method": "OnAction"}]}},
+            {"type": "UIFunctionCaller", "fields": {
+                "methodBindingPath": {"bindingPath": "Tapped", "ignoreNamespaces": false}}}]}]}]})";
+    engine::ObjectFileBuilder file("ui/Menu", nlohmann::json::parse(layout)["objects"],
+                                   *engine.ActiveScene(), nullptr);
+    file.CreateAll();
+    file.ReadFields();
+    EXPECT_EQ(log.CountAt(engine::LogLevel::Error), 0);
+    GameObject* play = file.FindByPath("Menu/Play");
+    ASSERT_NE(play, nullptr);
+    Bind({play->GetComponent<com::kestrune::ui::UIFunctionCaller>()});
+    IdleFrame();
+    Click({330, 330});
+    EXPECT_EQ(context.calls, std::vector<std::string>{"tapped"});
 }
 
 }  // namespace
