@@ -10,6 +10,7 @@
 #include "game/ui/ui_bind_text.h"
 #include "game/ui/value_binding_types.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widgets/input_field.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 
@@ -238,6 +239,31 @@ TEST_F(TextBindings, EveryLabelOnTheObjectShowsTheTextAndTheToolkitLabelIsReadFi
     EXPECT_EQ(binding.IntValue(), 41);
     label->SetText(" -7 ");
     EXPECT_EQ(binding.IntValue(), -7);
+}
+
+TEST_F(TextBindings, InputFieldsShowTheTextAndAreReadBeforeThePackageLabel) {
+    GameObject& object = GameObject::Create("Entry");
+    object.SetActive(false);
+    auto& field = object.AddComponent<engine::InputField>();
+    auto& package = object.AddComponent<engine::TextInputField>();
+    auto& label = object.AddComponent<engine::TextLabel>();
+    UIBindText& binding = object.AddComponent<UIBindText>();
+    binding.propertyBindingPath.bindingPath = "Coins";
+    object.SetActive(true);
+    std::vector<com::kestrune::ui::UIBaseBinding*> list{&binding};
+    UIBindingMap::GrabBindings(&score, list);
+    score._Coins.Value(250);
+    EXPECT_EQ(field.text(), "250");
+    EXPECT_EQ(package.text(), "250");
+    EXPECT_EQ(label.text(), "250");
+
+    // Without a toolkit label, the text package's input field is read first.
+    package.SetTextWithoutNotify("typed");
+    field.SetTextWithoutNotify("toolkit");
+    EXPECT_EQ(binding.StringValue(), "typed");
+    package.SetTextWithoutNotify("x");
+    field.SetTextWithoutNotify("12");
+    EXPECT_EQ(binding.IntValue(), 12);
 }
 
 TEST_F(TextBindings, AGetterReadsTheLabelBack) {
