@@ -233,6 +233,17 @@ void DropdownBase::PlaceOver(RectTransform& list, const Rect& screen, Vec2 pivot
     }
 }
 
+Rect DropdownBase::KeepOnScreen(const Rect& list) const {
+    auto* own_rect = gameObject().GetComponent<RectTransform>();
+    if (!own_rect || list.y >= 0)
+        return list;
+    const Rect own = own_rect->WorldRect();
+    const float above = own.y + own.height;
+    if (above + list.height > Canvas::ScreenSize().y)
+        return list;
+    return Rect{list.x, above, list.width, list.height};
+}
+
 GameObject* DropdownBase::BuildFromTemplate(Transform& canvas) {
     RectTransform& tmpl = *template_.Get();
     GameObject& source = tmpl.gameObject();
@@ -315,6 +326,12 @@ GameObject* DropdownBase::BuildFromTemplate(Transform& canvas) {
             list_rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, needed);
         }
     }
+    if (list_rect) {
+        const Rect placed = list_rect->WorldRect();
+        const Rect kept = KeepOnScreen(placed);
+        if (kept.y != placed.y)
+            PlaceOver(*list_rect, kept, list_rect->pivot());
+    }
     return &list;
 }
 
@@ -331,7 +348,7 @@ GameObject* DropdownBase::BuildPlainList(Transform& canvas) {
     const float count = static_cast<float>(options_.size());
     const float margin_px = kListMargin * scale.y;
     const float height_px = row_height * scale.y * count + 2 * margin_px;
-    const Rect screen{own.x, own.y - height_px, own.width, height_px};
+    const Rect screen = KeepOnScreen(Rect{own.x, own.y - height_px, own.width, height_px});
 
     GameObject& list = GameObject::Create("Dropdown List", canvas.gameObject().scene());
     list.SetActive(false);

@@ -13,6 +13,7 @@
 //                 with itemText / itemImage inside it. Opening copies the template under the
 //                 root canvas, on top of everything, and makes one copy of the item per option
 //                 stacked downwards (the item's own height apart); the content grows to fit.
+//                 A list that would leave the screen at the bottom opens above instead.
 // Without a template the list is built plainly: a slate panel of rows with white labels.
 //
 // value is kept inside 0 .. options - 1 (0 with no options, when the caption shows nothing).
@@ -104,6 +105,8 @@ private:
     GameObject* BuildFromTemplate(Transform& canvas);
     GameObject* BuildPlainList(Transform& canvas);
     void PlaceOver(RectTransform& list, const Rect& screen_rect, Vec2 pivot) const;
+    // A list that would leave the screen at the bottom goes above the drop-down instead.
+    Rect KeepOnScreen(const Rect& list_screen) const;
     GameObject& CreateBlocker(Transform& canvas);
     void ListenToItem(Toggle& toggle, int index);
 

@@ -151,6 +151,23 @@ TYPED_TEST(DropdownTest, TemplateWithoutItemIsRefused) {
     EXPECT_EQ(this->engine.FindGameObject("Blocker"), nullptr);
 }
 
+TYPED_TEST(DropdownTest, NearTheBottomTheListOpensAbove) {
+    for (bool with_template : {false, true}) {
+        SCOPED_TRACE(with_template);
+        if (with_template)
+            this->AddTemplate();
+        this->RectOf(*this->dropdown).SetAnchoredPosition({100, 20});
+        this->dropdown->Show();
+        ASSERT_TRUE(this->dropdown->IsExpanded());
+        // Every row above the drop-down's top edge (20 + 50), none below the screen.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_GT(this->ItemCentre(i).y, 70);
+        this->Click(this->ItemCentre(1));
+        EXPECT_EQ(this->dropdown->value(), 1);
+        this->dropdown->SetValueWithoutNotify(0);
+    }
+}
+
 TYPED_TEST(DropdownTest, NotInteractableDoesNotOpen) {
     this->dropdown->SetInteractable(false);
     this->Click({250, 425});
