@@ -138,8 +138,10 @@ void UIVisibleBinding::Setup() {
     engine::GameObject& object = CachedGO();
     if (!_useCanvasGroupVis)
         return;
-    if (_canvasGroup.Get() || object.GetComponent<engine::CanvasGroup>()) {
-        _canvasGroup = object.GetComponent<engine::CanvasGroup>();
+    if (_canvasGroup.Get())
+        return;  // authored
+    if (engine::CanvasGroup* present = object.GetComponent<engine::CanvasGroup>()) {
+        _canvasGroup = present;
         return;
     }
     // From now on the canvas group alone carries the visibility: it takes over the object's

@@ -234,6 +234,22 @@ TEST_F(VisibleBindings, CanvasGroupModeCarriesTheVisibilityAndKeepsTheObjectActi
     EXPECT_EQ(&binding.CanvasVis(), group);
 }
 
+TEST_F(VisibleBindings, AnAuthoredCanvasGroupElsewhereIsTheOneUsed) {
+    GameObject& panel_object = GameObject::Create("Faded panel");
+    auto& group = panel_object.AddComponent<engine::CanvasGroup>();
+    UIVisibleBinding& binding = Make<UIVisibleBinding>("Open", false);
+    binding._useCanvasGroupVis = true;
+    binding._canvasGroup = &group;
+    Bind(panel, binding);
+    EXPECT_EQ(binding.gameObject().GetComponent<engine::CanvasGroup>(), nullptr);
+    EXPECT_FALSE(binding.gameObject().activeSelf());  // left as it was
+    panel._Open.Value(false);
+    EXPECT_FLOAT_EQ(group.alpha(), 0);
+    EXPECT_FALSE(group.blocksRaycasts());
+    panel._Open.Value(true);
+    EXPECT_FLOAT_EQ(group.alpha(), 1);
+}
+
 TEST_F(VisibleBindings, ADestroyedBindingNeverRunsItsPendingChange) {
     UIVisibleBinding& binding = Make<UIVisibleBinding>("Open");
     binding.delayIn = 0.1f;
