@@ -3,8 +3,8 @@
 // Clipping. Children of an object with a Mask or a RectMask2D draw only inside its rectangle
 // (intersected with any mask above), and pointer hits outside it miss them. Clipping is
 // rectangular (the rectangle on the screen) and done per pixel in the UI shader, so masks never
-// split the batch. A Mask also decides whether its own graphic shows (showMaskGraphic); a
-// RectMask2D has no graphic of its own.
+// split the batch. A Mask also decides whether its own graphic shows (showMaskGraphic; hidden,
+// it still takes pointer hits); a RectMask2D leaves the object's graphic alone.
 
 #include "platform/core/component.h"
 

@@ -94,6 +94,8 @@ void UiRenderer::BuildBatch(Engine& engine) {
 }
 
 void UiRenderer::Append(Graphic& graphic, const UiNodeState& state) {
+    if (state.hidden)
+        return;
     Color colour = graphic.color() * graphic.tint();
     colour.a *= state.group.alpha;
     if (colour.a <= 0.0f)

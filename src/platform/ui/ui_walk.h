@@ -22,6 +22,8 @@ struct UiNodeState {
     Rect clip{};      // screen pixels; valid when clipped
     bool clipped = false;
     CanvasGroupState group{};
+    // The graphic takes pointer hits but does not draw (a mask with showMaskGraphic off).
+    bool hidden = false;
 };
 
 namespace ui_walk {
@@ -56,9 +58,16 @@ void WalkObject(GameObject& object, const UiNodeState& parent, F& visit) {
             state.group = Combine(parent.group, *group);
     }
     if (Graphic* graphic = DrawnGraphic(object)) {
+        // A mask that hides its graphic still lets it take pointer hits (a scroll view's
+        // viewport catches drags in its empty parts), so the visit says whether it draws.
         const Mask* mask = object.GetComponent<Mask>();
-        if (!(mask && mask->enabled() && !mask->showMaskGraphic()))
+        if (mask && mask->enabled() && !mask->showMaskGraphic()) {
+            UiNodeState hidden = state;
+            hidden.hidden = true;
+            visit(*graphic, hidden);
+        } else {
             visit(*graphic, state);
+        }
     }
     if (ClipsChildren(object)) {
         const Rect own = ScreenRectOf(state);

@@ -220,6 +220,30 @@ TEST_F(Routing, AMaskHidesTheHitsOfChildrenOutsideIt) {
     EXPECT_EQ(Clicks(), (Journal{"content:click", "back:click"}));
 }
 
+TEST_F(Routing, AMaskThatHidesItsGraphicStillTakesHits) {
+    RectTransform& canvas = MakeCanvas();
+    Target(canvas, "back", 0, 0, 600, 600);
+    GameObject& viewport = Target(canvas, "viewport", 100, 100, 100, 100);
+    viewport.AddComponent<Mask>().SetShowMaskGraphic(false);
+    Click({150, 150});
+    EXPECT_EQ(Clicks(), (Journal{"viewport:click"}));
+}
+
+TEST_F(Routing, ATouchTapIsAClickLikeTheMouse) {
+    RectTransform& canvas = MakeCanvas();
+    Target(canvas, "button", 100, 100, 100, 100);
+    Frame(InputEvent::TouchDown(7, TopLeft({150, 150})));
+    EXPECT_TRUE(EventSystem::PointerTakenByUI());
+    Frame(InputEvent::TouchUp(7, TopLeft({150, 150})));
+    EXPECT_EQ(Clicks(), (Journal{"button:click"}));
+    // A second finger does not press the pointer while the first is down.
+    Frame(InputEvent::TouchDown(1, TopLeft({500, 500})));
+    Frame(InputEvent::TouchDown(2, TopLeft({150, 150})));
+    Frame(InputEvent::TouchUp(2, TopLeft({150, 150})));
+    Frame(InputEvent::TouchUp(1, TopLeft({500, 500})));
+    EXPECT_EQ(Clicks(), (Journal{"button:click"}));
+}
+
 TEST_F(Routing, EventsBubbleToTheNearestAncestorWithAHandler) {
     RectTransform& canvas = MakeCanvas();
     RectTransform& button = MakeRect(canvas, "button", 100, 100, 200, 100);

@@ -102,7 +102,8 @@ TEST_F(Batch, MasksClipTheirChildrenAndCullThoseEntirelyOutside) {
     Box(*viewport.rectTransform(), "outside", 500, 0, 10, 10);
     Box(canvas, "free", 0, 0, 10, 10);
     ui.BuildBatch(engine);
-    // The mask's own graphic is hidden, "outside" is culled: "inside" and "free" remain.
+    // The mask's own graphic is hidden (it still takes hits), "outside" is culled: "inside"
+    // and "free" remain.
     ASSERT_EQ(ui.Stats().graphics, 2);
     EXPECT_EQ(ui.Vertices()[0].clip, Vec4(100, 100, 300, 200));
     EXPECT_LT(ui.Vertices()[4].clip.x, -1e6f);  // not clipped
