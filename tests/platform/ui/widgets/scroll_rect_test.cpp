@@ -4,14 +4,18 @@
 #include <vector>
 
 #include "platform/ui/mask.h"
+#include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/scroll_rect.h"
+#include "platform/ui/widgets/slider.h"
 #include "widget_test_support.h"
 
 namespace {
 
+using engine::Button;
 using engine::RectTransform;
 using engine::ScrollMovementType;
 using engine::ScrollRect;
+using engine::Slider;
 using engine::Vec2;
 
 // A 200 x 200 view at (100, 100) over a 200 x 600 content hung from its top: at the start the
@@ -166,6 +170,39 @@ TEST_F(ScrollRectTest, LockedAxisNeverMoves) {
     scroll->Scroll({-50, 0});
     EXPECT_EQ(Y(), 0.0f);
     EXPECT_NEAR(content->anchoredPosition().x, -50, 1e-3f);
+}
+
+// A button in the list: a tap clicks it, a drag that starts on it scrolls the list instead.
+TEST_F(ScrollRectTest, DragOnAButtonInsideScrollsWithoutClicking) {
+    Button& button = MakeWidget<Button>(*content, "Row", 0, 400, 200, 100);
+    int clicks = 0;
+    button.onClick.AddListener([&clicks] { ++clicks; });
+    IdleFrame();
+    // The content's bottom is 400 below the view's, so the row spans y 100..200 on the screen.
+    Click({200, 150});
+    EXPECT_EQ(clicks, 1);
+    Press({200, 150});
+    for (float y = 20; y <= 60; y += 20)
+        MoveTo({200, 150 + y});
+    Release({200, 210});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_GT(Y(), 30);
+    EXPECT_NE(button.currentSelectionState(), engine::SelectionState::Pressed);
+}
+
+TEST_F(ScrollRectTest, ASliderInsideKeepsItsDrags) {
+    auto& slider = MakeWidget<Slider>(*content, "Slider", 0, 500, 200, 40);
+    RectTransform& area = MakeRect(RectOf(slider), "Area", 0, 0, 200, 40);
+    RectTransform& handle = MakeRect(area, "Handle", 0, 0, 10, 40);
+    slider.SetHandleRect(&handle);
+    IdleFrame();
+    // The slider spans x 100..300 at y 200..240 on the screen.
+    Press({110, 220});
+    for (float x = 20; x <= 180; x += 40)
+        MoveTo({110 + x, 220 + x});
+    Release({290, 400});
+    EXPECT_GT(slider.value(), 0.8f);
+    EXPECT_EQ(Y(), 0.0f);
 }
 
 TEST_F(ScrollRectTest, PressStopsTheMovement) {
