@@ -12,7 +12,7 @@ void Obstacle::Reflect(engine::TypeBuilder<Obstacle>& t) {
     t.Field("choice", &Obstacle::choice);
     t.Field("_obstacleType", &Obstacle::_obstacleType);
     t.Field("_obstacleLength", &Obstacle::_obstacleLength);
-    t.Field("_GroupID", &Obstacle::_GroupID);
+    t.Field("_GroupID", &Obstacle::GroupID_);
     t.Field("_gridCount", &Obstacle::_gridCount);
     t.Field("_percent", &Obstacle::_percent);
     t.Field("_mesh", &Obstacle::_mesh);

@@ -31,8 +31,8 @@ public:
     GObject* First() const { return _first.Get(); }
     GObject* Last() const { return _last.Get(); }
     const std::vector<engine::Handle<GObject>>& Children() const { return _children; }
-    int GetGroupID() const { return _GroupID; }
-    void SetGroupID(int id) { _GroupID = id; }
+    int GetGroupID() const { return GroupID_; }
+    void SetGroupID(int id) { GroupID_ = id; }
     double Percent() const { return _percent; }
     void SetPercent(double percent) { _percent = percent; }
     RoadMesh* Mesh() const { return _mesh.Get(); }
@@ -58,9 +58,9 @@ public:
     void DestroyDisplayObjects();
 
     // IPoolableObject / IPoolGroupMember.
-    int GroupID() const override { return _GroupID; }
+    int GroupID() const override { return GroupID_; }
     int ID() const override { return GetInstanceID(); }
-    void SetPoolGroupIndex(int index) override { _GroupID = index; }
+    void SetPoolGroupIndex(int index) override { GroupID_ = index; }
 
     // Whether the placement routine is still placing children.
     bool Placing() const { return placing_; }
@@ -70,7 +70,7 @@ public:
     int choice = 0;
     ObstacleType _obstacleType = ObstacleType::Static;
     ObstacleDistance _obstacleLength = ObstacleDistance::small;
-    int _GroupID = 0;
+    int GroupID_ = 0;
     int _gridCount = 10;
     double _percent = 0;
     engine::Handle<RoadMesh> _mesh;
