@@ -124,10 +124,13 @@ void TextGraphic::EnsureLayout(const Rect& rect, float pixel_scale) {
     }
     // Laid out in white: the graphic's colour multiplies at drawing time, so a colour tween
     // does not lay the text out again.
+    const std::uint32_t generation = engine.AtlasGeneration();
     engine.Layout(text_, settings_, Color::White, rect, pixel_scale, layout_);
+    // The atlas started again part-way: the glyphs placed before that point moved.
+    if (engine.AtlasGeneration() != generation)
+        engine.Layout(text_, settings_, Color::White, rect, pixel_scale, layout_);
     layout_rect_ = rect;
     layout_scale_ = pixel_scale;
-    // Read after laying out: a layout that filled the atlas started a new generation.
     layout_generation_ = engine.AtlasGeneration();
     dirty_ = false;
 }

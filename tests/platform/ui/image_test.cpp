@@ -251,4 +251,18 @@ TEST_F(ImageGeometry, BuiltInSpritesAreMadeOnceAndUnknownNamesAreReported) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Unknown built-in sprite Hexagon"));
 }
 
+TEST(SpriteFiles, ATexturePathOutsideTheAssetsIsRefused) {
+    testing_support::LogCapture log;
+    Sprite sprite;
+    // Fields as a data file sets them.
+    const TypeInfo& type = TypeOf<Sprite>();
+    const auto* field = type.FindField("texture");
+    ASSERT_NE(field, nullptr);
+    *static_cast<std::string*>(field->Address(&sprite)) = "../../etc/passwd";
+    EXPECT_EQ(sprite.texture(), nullptr);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error,
+                     "Sprite texture path ../../etc/passwd must stay inside the assets folder"));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/render/texture.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_engine.h"
@@ -261,6 +262,52 @@ TEST_F(TextComponents, BothKindsLayOutTheirTextInTheirRectangle) {
         rt.SetSizeDelta({80, 400});
         EXPECT_GT(text.Layout().lines.size(), wide_lines);
         EXPECT_GT(text.preferredHeight(), 24);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextComponents, AFullAtlasStartsAgainAndTextLaysItselfOutAnew) {
+    GameObject& o = GameObject::Create("Label");
+    o.AddComponent<RectTransform>().SetSizeDelta({2000, 400});
+    Text& text = o.AddComponent<Text>();
+    text.SetFontSize(30);
+    text.SetText("Crowns");
+    TextEngine& engine = TextEngine::Get();
+    text.Layout();
+    const std::uint32_t first = engine.AtlasGeneration();
+
+    // Huge glyphs until the atlas has to start again.
+    testing_support::LogCapture log;
+    TextSettings huge;
+    huge.fontSize = 220;
+    huge.horizontalOverflow = HorizontalWrapMode::Overflow;
+    LaidOutText scratch;
+    for (int round = 0; round < 8 && engine.AtlasGeneration() == first; ++round) {
+        huge.fontSize += 10;
+        engine.Layout("ABCDEFGHIJKLMNOPQRSTUVWXYZ", huge, Color::White, {0, 0, 1e5f, 1e5f}, 1,
+                      scratch);
+    }
+    ASSERT_NE(engine.AtlasGeneration(), first);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "The glyph atlas is full; it starts again"));
+
+    // The label lays out again, and each of its glyphs points at inked atlas pixels.
+    const LaidOutText& layout = text.Layout();
+    ASSERT_EQ(layout.glyphs.size(), 6u);
+    const Texture2D& atlas = *engine.Atlas();
+    for (const LaidOutGlyph& g : layout.glyphs) {
+        float ink = 0;
+        const int x0 = static_cast<int>(g.uv.x * atlas.width());
+        const int x1 = static_cast<int>(g.uv.z * atlas.width());
+        const int y0 = static_cast<int>(g.uv.y * atlas.height());
+        const int y1 = static_cast<int>(g.uv.w * atlas.height());
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x)
+                ink += atlas.GetPixel(x, y).a;
+        }
+        EXPECT_GT(ink, 5.0f);
     }
 }
 
