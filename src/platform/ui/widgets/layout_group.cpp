@@ -41,9 +41,12 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float required_without_padding) const {
-    const float required = required_without_padding + Padding(axis);
     const Rect r = rectTransform().rect();
-    const float available = axis == 0 ? r.width : r.height;
+    return GetStartOffset(axis, required_without_padding, axis == 0 ? r.width : r.height);
+}
+
+float LayoutGroup::GetStartOffset(int axis, float required_without_padding, float available) const {
+    const float required = required_without_padding + Padding(axis);
     const float surplus = available - required;
     const float start = static_cast<float>(axis == 0 ? padding_.left : padding_.top);
     return start + surplus * GetAlignmentOnAxis(axis);
@@ -69,22 +72,33 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {
     child.SetAnchoredPosition(p);
 }
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(const RectTransform& child, int axis,
-                                                    float& min, float& preferred,
-                                                    float& flexible) const {
+HorizontalOrVerticalLayoutGroup::HorizontalOrVerticalLayoutGroup(
+    const HorizontalOrVerticalLayoutGroup& other)
+    : LayoutGroup(other),
+      spacing_(other.spacing_),
+      force_expand_width_(other.force_expand_width_),
+      force_expand_height_(other.force_expand_height_),
+      control_width_(other.control_width_),
+      control_height_(other.control_height_) {
+    sizes_[0].reserve(16);
+    sizes_[1].reserve(16);
+}
+
+layout_utility::LayoutSizes HorizontalOrVerticalLayoutGroup::ChildSizes(const RectTransform& child,
+                                                                        int axis) const {
     const bool control = axis == 0 ? control_width_ : control_height_;
     const bool expand = axis == 0 ? force_expand_width_ : force_expand_height_;
+    layout_utility::LayoutSizes sizes;
     if (!control) {
-        min = child.sizeDelta()[axis];
-        preferred = min;
-        flexible = 0;
+        sizes.min = child.sizeDelta()[axis];
+        sizes.preferred = sizes.min;
+        sizes.flexible = 0;
     } else {
-        min = layout_utility::GetMinSize(child, axis);
-        preferred = layout_utility::GetPreferredSize(child, axis);
-        flexible = layout_utility::GetFlexibleSize(child, axis);
+        sizes = layout_utility::GetSizes(child, axis);
     }
     if (expand)
-        flexible = std::max(flexible, 1.0f);
+        sizes.flexible = std::max(sizes.flexible, 1.0f);
+    return sizes;
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool is_vertical) {
@@ -93,17 +107,19 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool is_vertical) 
     float total_preferred = padding;
     float total_flexible = 0;
     const bool across = is_vertical != (axis == 1);
+    auto& sizes = sizes_[axis];
+    sizes.clear();
     for (RectTransform* child : children_) {
-        float min, preferred, flexible;
-        GetChildSizes(*child, axis, min, preferred, flexible);
+        const layout_utility::LayoutSizes s = ChildSizes(*child, axis);
+        sizes.push_back(s);
         if (across) {
-            total_min = std::max(min + padding, total_min);
-            total_preferred = std::max(preferred + padding, total_preferred);
-            total_flexible = std::max(flexible, total_flexible);
+            total_min = std::max(s.min + padding, total_min);
+            total_preferred = std::max(s.preferred + padding, total_preferred);
+            total_flexible = std::max(s.flexible, total_flexible);
         } else {
-            total_min += min + spacing_;
-            total_preferred += preferred + spacing_;
-            total_flexible += flexible;
+            total_min += s.min + spacing_;
+            total_preferred += s.preferred + spacing_;
+            total_flexible += s.flexible;
         }
     }
     if (!across && !children_.empty()) {
@@ -121,18 +137,23 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool is_ver
     const float alignment = GetAlignmentOnAxis(axis);
     const bool across = is_vertical != (axis == 1);
     const float inner = size - Padding(axis);
+    const auto& sizes = sizes_[axis];
+    // Sizes are gathered in the same pass; a group placed without them (never in a rebuild)
+    // gathers them now.
+    if (sizes.size() != children_.size())
+        CalcAlongAxis(axis, is_vertical);
     if (across) {
-        for (RectTransform* child : children_) {
-            float min, preferred, flexible;
-            GetChildSizes(*child, axis, min, preferred, flexible);
-            const float upper = flexible > 0 ? size : preferred;
-            const float required = std::clamp(inner, min, std::max(min, upper));
-            const float start = GetStartOffset(axis, required);
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+            RectTransform& child = *children_[i];
+            const layout_utility::LayoutSizes& s = sizes[i];
+            const float upper = s.flexible > 0 ? size : s.preferred;
+            const float required = std::clamp(inner, s.min, std::max(s.min, upper));
+            const float start = GetStartOffset(axis, required, size);
             if (control) {
-                SetChildAlongAxis(*child, axis, start, required);
+                SetChildAlongAxis(child, axis, start, required);
             } else {
-                const float offset = (required - child->sizeDelta()[axis]) * alignment;
-                SetChildAlongAxis(*child, axis, start + offset);
+                const float offset = (required - child.sizeDelta()[axis]) * alignment;
+                SetChildAlongAxis(child, axis, start + offset);
             }
         }
         return;
@@ -145,7 +166,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool is_ver
     const float surplus = size - total_preferred;
     if (surplus > 0) {
         if (total_flexible == 0) {
-            pos = GetStartOffset(axis, total_preferred - Padding(axis));
+            pos = GetStartOffset(axis, total_preferred - Padding(axis), size);
         } else if (total_flexible > 0) {
             flexible_multiplier = surplus / total_flexible;
         }
@@ -153,16 +174,16 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool is_ver
     float min_max_lerp = 0;
     if (total_min != total_preferred)
         min_max_lerp = std::clamp((size - total_min) / (total_preferred - total_min), 0.0f, 1.0f);
-    for (RectTransform* child : children_) {
-        float min, preferred, flexible;
-        GetChildSizes(*child, axis, min, preferred, flexible);
-        float child_size = min + (preferred - min) * min_max_lerp;
-        child_size += flexible * flexible_multiplier;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        RectTransform& child = *children_[i];
+        const layout_utility::LayoutSizes& s = sizes[i];
+        float child_size = s.min + (s.preferred - s.min) * min_max_lerp;
+        child_size += s.flexible * flexible_multiplier;
         if (control) {
-            SetChildAlongAxis(*child, axis, pos, child_size);
+            SetChildAlongAxis(child, axis, pos, child_size);
         } else {
-            const float offset = (child_size - child->sizeDelta()[axis]) * alignment;
-            SetChildAlongAxis(*child, axis, pos + offset);
+            const float offset = (child_size - child.sizeDelta()[axis]) * alignment;
+            SetChildAlongAxis(child, axis, pos + offset);
         }
         pos += child_size + spacing_;
     }

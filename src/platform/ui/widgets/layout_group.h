@@ -22,6 +22,7 @@
 #include "platform/ui/text_settings.h"
 #include "platform/ui/widgets/layout_element.h"
 #include "platform/ui/widgets/layout_rebuilder.h"
+#include "platform/ui/widgets/layout_utility.h"
 
 namespace engine {
 
@@ -66,7 +67,9 @@ protected:
     void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
     // 0 start (left or top), 0.5 centre, 1 end, from childAlignment.
     float GetAlignmentOnAxis(int axis) const;
-    // Where a block of this size (padding excluded) starts from the left or top edge.
+    // Where a block of this size (padding excluded) starts from the left or top edge of a
+    // group rectangle `available` long on that axis.
+    float GetStartOffset(int axis, float required_without_padding, float available) const;
     float GetStartOffset(int axis, float required_without_padding) const;
     float Padding(int axis) const {
         return static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
@@ -103,15 +106,20 @@ public:
     static void Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t);
 
 protected:
-    HorizontalOrVerticalLayoutGroup() = default;
-    HorizontalOrVerticalLayoutGroup(const HorizontalOrVerticalLayoutGroup&) = default;
+    HorizontalOrVerticalLayoutGroup() {
+        sizes_[0].reserve(16);
+        sizes_[1].reserve(16);
+    }
+    HorizontalOrVerticalLayoutGroup(const HorizontalOrVerticalLayoutGroup& other);
 
     void CalcAlongAxis(int axis, bool is_vertical);
     void SetChildrenAlongAxis(int axis, bool is_vertical);
 
 private:
-    void GetChildSizes(const RectTransform& child, int axis, float& min, float& preferred,
-                       float& flexible) const;
+    layout_utility::LayoutSizes ChildSizes(const RectTransform& child, int axis) const;
+
+    // Each child's sizes per axis, gathered once per pass and used again to place it.
+    std::vector<layout_utility::LayoutSizes> sizes_[2];
 
     float spacing_ = 0;
     bool force_expand_width_ = true;

@@ -47,52 +47,72 @@ float FromText(const TextGraphic& text, Property p, int axis) {
     return axis == 0 ? text.preferredWidth() : text.preferredHeight();
 }
 
-float GetProperty(const RectTransform& rect, Property p, int axis, float fallback) {
-    float best = fallback;
-    int best_priority = INT_MIN;
-    for (const auto& c : rect.gameObject().Components()) {
-        if (!c->IsActiveAndEnabled())
-            continue;
-        float value;
-        int priority = 0;
-        if (auto* source = dynamic_cast<const LayoutSource*>(c.get())) {
-            value = FromSource(*source, p, axis);
-            priority = source->layoutPriority();
-        } else if (auto* text = dynamic_cast<const TextGraphic*>(c.get())) {
-            value = FromText(*text, p, axis);
-        } else if (auto* image = dynamic_cast<const Image*>(c.get())) {
-            value = FromImage(*image, p, axis);
-        } else {
-            continue;
-        }
-        if (value < 0)
-            continue;
-        if (priority > best_priority) {
-            best = value;
-            best_priority = priority;
-        } else if (priority == best_priority && value > best) {
-            best = value;
+// One source's say: its value and priority; values below 0 have none.
+struct Best {
+    float value;
+    int priority = INT_MIN;
+    void Offer(float v, int p) {
+        if (v < 0)
+            return;
+        if (p > priority) {
+            value = v;
+            priority = p;
+        } else if (p == priority && v > value) {
+            value = v;
         }
     }
-    return best;
-}
+};
 
 }  // namespace
 
+LayoutSizes GetSizes(const RectTransform& rect, int axis) {
+    Best min{0};
+    Best preferred{0};
+    Best flexible{0};
+    for (const auto& c : rect.gameObject().Components()) {
+        if (!c->IsActiveAndEnabled())
+            continue;
+        const Component* component = c.get();
+        // The object's own RectTransform is always there and never a source.
+        if (component == &rect)
+            continue;
+        int priority = 0;
+        float values[3];
+        if (auto* source = dynamic_cast<const LayoutSource*>(component)) {
+            priority = source->layoutPriority();
+            for (int p = 0; p < 3; ++p)
+                values[p] = FromSource(*source, static_cast<Property>(p), axis);
+        } else if (auto* text = dynamic_cast<const TextGraphic*>(component)) {
+            for (int p = 0; p < 3; ++p)
+                values[p] = FromText(*text, static_cast<Property>(p), axis);
+        } else if (auto* image = dynamic_cast<const Image*>(component)) {
+            for (int p = 0; p < 3; ++p)
+                values[p] = FromImage(*image, static_cast<Property>(p), axis);
+        } else {
+            continue;
+        }
+        min.Offer(values[0], priority);
+        preferred.Offer(values[1], priority);
+        flexible.Offer(values[2], priority);
+    }
+    LayoutSizes sizes;
+    sizes.min = min.value;
+    sizes.preferred = preferred.value > min.value ? preferred.value : min.value;
+    sizes.flexible = flexible.value;
+    return sizes;
+}
+
 float GetMinSize(const RectTransform& rect, int axis) {
-    return GetProperty(rect, Property::Min, axis, 0);
+    return GetSizes(rect, axis).min;
 }
 
 float GetPreferredSize(const RectTransform& rect, int axis) {
-    const float min = GetProperty(rect, Property::Min, axis, 0);
-    const float preferred = GetProperty(rect, Property::Preferred, axis, 0);
-    return preferred > min ? preferred : min;
+    return GetSizes(rect, axis).preferred;
 }
 
 float GetFlexibleSize(const RectTransform& rect, int axis) {
-    return GetProperty(rect, Property::Flexible, axis, 0);
+    return GetSizes(rect, axis).flexible;
 }
-
 bool TakesPartInLayout(const GameObject& object) {
     if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>())
         return false;

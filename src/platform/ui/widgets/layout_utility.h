@@ -10,6 +10,14 @@ class RectTransform;
 
 namespace layout_utility {
 
+struct LayoutSizes {
+    float min = 0;
+    float preferred = 0;  // at least min
+    float flexible = 0;
+};
+// All three sizes in one look at the object's components.
+LayoutSizes GetSizes(const RectTransform& rect, int axis);
+
 float GetMinSize(const RectTransform& rect, int axis);
 // At least the minimum size.
 float GetPreferredSize(const RectTransform& rect, int axis);
