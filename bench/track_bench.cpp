@@ -1,7 +1,6 @@
-// Track objects: a frame of a segment holding forty placed objects (rocks, trees with themed
-// looks, spinning crowns) with physics and tweens, and the placement of one obstacle group.
-// Traffic cars are added to the same world through TrackWorld::AddGroups once the traffic
-// groups exist (the frame benchmark's `traffic` argument is the hook for them).
+// Track objects: a frame of a segment holding placed objects (rocks, trees with themed looks,
+// spinning crowns) and oncoming traffic cars driving, with physics and tweens, and the
+// placement of one obstacle group.
 #include <benchmark/benchmark.h>
 
 #include "game/track/track_world.h"
@@ -17,6 +16,8 @@ void BM_FrameWithPlacedObjects(benchmark::State& state) {
     auto tweens = engine::TweenManager::Install(world);
     const int groups = static_cast<int>(state.range(0)) / track_test::TrackWorld::kObjectsPerGroup;
     track_test::TrackWorld track(world, groups);
+    // Crawling cars, so they are still on the segment after the longest run.
+    track.AddTraffic(static_cast<int>(state.range(1)), 0.01f);
     for (int i = 0; i < 120; ++i)
         world.Step(1.0f / 60.0f);
     const std::size_t before = testing_support::AllocationCount();
@@ -28,8 +29,13 @@ void BM_FrameWithPlacedObjects(benchmark::State& state) {
     const auto allocations = static_cast<double>(testing_support::AllocationCount() - before);
     state.counters["allocs_per_frame"] = frames > 0 ? allocations / static_cast<double>(frames) : 0;
     state.counters["placed"] = track.PlacedObjects();
+    state.counters["traffic"] = track.WokenTraffic();
 }
-BENCHMARK(BM_FrameWithPlacedObjects)->Arg(40)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithPlacedObjects)
+    ->Args({40, 0})
+    ->Args({40, 5})
+    ->Args({200, 5})
+    ->Unit(benchmark::kMicrosecond);
 
 // One spawner hands its group back and places it again: fetch from the pool, ten new looks,
 // then the frames that place one object each.

@@ -15,11 +15,14 @@ protected:
     std::unique_ptr<engine::TweenManager> tweens = engine::TweenManager::Install(engine);
 };
 
-// Forty placed objects with spinning, bobbing crowns: once placed, their frames touch no heap.
-TEST_F(SteadyTrack, FramesWithFortyPlacedObjectsAllocateNothing) {
+// Forty placed objects with spinning, bobbing crowns and five oncoming cars: once placed,
+// their frames touch no heap.
+TEST_F(SteadyTrack, FramesWithFortyPlacedObjectsAndTrafficAllocateNothing) {
     track_test::TrackWorld world(engine, 4);
+    world.AddTraffic(5, 2.0f);
     Frames(120);  // placed one per frame, tweens and routines warmed up
     ASSERT_EQ(world.PlacedObjects(), 40);
+    ASSERT_EQ(world.WokenTraffic(), 5);
     testing_support::AllocationWindow window;
     Frames(240);
     EXPECT_EQ(window.Allocations(), 0u);

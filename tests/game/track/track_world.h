@@ -14,15 +14,18 @@
 #include "game/track/obstacle_theme_data.h"
 #include "game/track/placed_objects.h"
 #include "game/track/track_types.h"
+#include "game/track/traffic.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/spline/spline_computer.h"
+#include "platform/spline/spline_follower.h"
 
 namespace track_test {
 
 // A segment with spawners that place pooled groups of ten objects each (rocks and trees with
-// themed looks, spinning crowns), as a running level holds them; shared by the allocation test
-// and the benchmark. Traffic cars join through `AddGroups` once they exist.
+// themed looks, spinning crowns), as a running level holds them, and oncoming traffic cars;
+// shared by the allocation test and the benchmark.
 class TrackWorld {
 public:
     static constexpr int kObjectsPerGroup = 10;
@@ -60,26 +63,44 @@ public:
         manager->_amountOfObstaclesToSpawn = groups + 1;
         manager->_obstaclePooling = &holder.AddComponent<PoolingSystem>();
         manager->_obstacles.emplace_back(&MakeTemplate());
+        manager->_obstacles.emplace_back(&MakeTrafficTemplate());
         holder.SetActive(true);
         AddGroups(groups);
+    }
+
+    // Traffic groups of one car each, placed far enough along the segment for their wake-up
+    // trigger, then woken so they drive toward the segment's start at `speed`.
+    void AddTraffic(int cars, float speed) {
+        for (int i = 0; i < cars; ++i) {
+            ObstacleSpawner& spawner = AddSpawner(ObstacleType::Traffic, 36 + 2 * i);
+            spawner.DoEnable();
+        }
+        engine_.Step(1.0f / 60.0f);  // the placement routine places the car
+        std::vector<Traffic*> traffic;
+        engine_.FindObjectsOfType(traffic);
+        for (Traffic* car : traffic) {
+            car->_speed = speed;
+            car->Triggered();
+        }
     }
 
     // More spawners on the segment, 12 grid steps apart, each placing one group now.
     void AddGroups(int count) {
         for (int i = 0; i < count; ++i) {
-            engine::GameObject& slot = engine::GameObject::Create("slot");
-            slot.SetActive(false);
-            slot.transform().SetParent(&segment->transform(), false);
-            auto& spawner = slot.AddComponent<ObstacleSpawner>();
-            spawner._obstacleType = ObstacleType::Static;
-            spawner._gridPosition = 2 + 12 * static_cast<int>(spawners.size());
-            spawner._minSize = 0;
-            spawner._maxSize = 100;
-            spawner.SetMesh(segment);
-            slot.SetActive(true);
+            ObstacleSpawner& spawner =
+                AddSpawner(ObstacleType::Static, 2 + 12 * static_cast<int>(spawners.size()));
             spawners.push_back(&spawner);
             spawner.DoEnable();
         }
+    }
+
+    int WokenTraffic() const {
+        std::vector<Traffic*> traffic;
+        engine_.FindObjectsOfType(traffic);
+        int n = 0;
+        for (Traffic* car : traffic)
+            n += car->Woken() ? 1 : 0;
+        return n;
     }
 
     int PlacedObjects() const {
@@ -98,6 +119,47 @@ public:
     std::vector<ObstacleSpawner*> spawners;
 
 private:
+    ObstacleSpawner& AddSpawner(ObstacleType kind, int grid) {
+        engine::GameObject& slot = engine::GameObject::Create("slot");
+        slot.SetActive(false);
+        slot.transform().SetParent(&segment->transform(), false);
+        auto& spawner = slot.AddComponent<ObstacleSpawner>();
+        spawner._obstacleType = kind;
+        spawner._gridPosition = grid;
+        spawner._minSize = 0;
+        spawner._maxSize = 100;
+        spawner.SetMesh(segment);
+        slot.SetActive(true);
+        return spawner;
+    }
+
+    Obstacle& MakeTrafficTemplate() {
+        engine::Scene* store = &engine_.TemplateScene();
+        engine::GameObject& look = engine::GameObject::Create("TrafficCar", store);
+        look.SetTag("Obstacle");
+        auto& follower = look.AddComponent<engine::SplineFollower>();
+        follower.direction = engine::SplineDirection::Backward;
+        follower.followSpeed = 0;
+        look.AddComponent<engine::BoxCollider>(engine::Vec3(0, 0.5f, 0), engine::Vec3(2))
+            .SetIsTrigger(true);
+        look.AddComponent<engine::Rigidbody>();
+        engine::GameObject& body = engine::GameObject::Create("Body", store);
+        body.transform().SetParent(&look.transform(), false);
+        look.AddComponent<Traffic>()._mesh = &body;
+        traffic_looks_ = std::make_shared<ObstacleThemeData>();
+        traffic_looks_->obstacleThemes.push_back({{engine::Handle<engine::GameObject>(&look)}});
+
+        engine::GameObject& root = engine::GameObject::Create("Traffic", store);
+        auto& group = root.AddComponent<Obstacle>();
+        group._obstacleType = ObstacleType::Traffic;
+        engine::GameObject& child = engine::GameObject::Create("traffic", store);
+        child.transform().SetParent(&root.transform(), false);
+        auto& placed = child.AddComponent<GObject>();
+        placed._type = GObjectType::Traffic;
+        placed.themeData = engine::AssetRef<ObstacleThemeData>(traffic_looks_, "tuning/traffic");
+        return group;
+    }
+
     Obstacle& MakeTemplate() {
         engine::Scene* store = &engine_.TemplateScene();
         engine::GameObject& root = engine::GameObject::Create("Mixed", store);
@@ -138,6 +200,7 @@ private:
 
     engine::Engine& engine_;
     std::shared_ptr<ObstacleThemeData> looks_;
+    std::shared_ptr<ObstacleThemeData> traffic_looks_;
     std::shared_ptr<GemData> gem_data_;
 };
 
