@@ -124,15 +124,23 @@ void UiRenderer::Append(Graphic& graphic, const UiNodeState& state) {
                                  state.clip.y + state.clip.height)
                           : Vec4(-kNoClip, -kNoClip, kNoClip, kNoClip);
     const auto base = static_cast<std::uint32_t>(vertices_.size());
-    for (const UiVertex& v : scratch_.Vertices()) {
-        vertices_.push_back(UiBatchVertex{state.space.ToScreen(v.position),
-                                          untextured ? white : v.uv,
-                                          Vec4(v.color.r, v.color.g, v.color.b, v.color.a), clip});
+    const std::vector<UiVertex>& local = scratch_.Vertices();
+    vertices_.resize(base + local.size());
+    UiBatchVertex* out = vertices_.data() + base;
+    for (const UiVertex& v : local) {
+        out->position = state.space.ToScreen(v.position);
+        out->uv = untextured ? white : v.uv;
+        out->color = Vec4(v.color.r, v.color.g, v.color.b, v.color.a);
+        out->clip = clip;
+        ++out;
     }
     if (draws_.empty() || draws_.back().texture != texture)
         draws_.push_back(UiDrawCall{texture, static_cast<std::uint32_t>(indices_.size()), 0});
+    const std::size_t first = indices_.size();
+    indices_.resize(first + scratch_.Indices().size());
+    std::uint32_t* idx = indices_.data() + first;
     for (std::uint32_t index : scratch_.Indices())
-        indices_.push_back(base + index);
+        *idx++ = base + index;
     draws_.back().index_count += static_cast<std::uint32_t>(scratch_.Indices().size());
 }
 

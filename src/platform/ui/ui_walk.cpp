@@ -61,4 +61,36 @@ Graphic* DrawnGraphic(const GameObject& object) {
     return nullptr;
 }
 
+ObjectParts PartsOf(const GameObject& object) {
+    static const TypeInfo& rect_type = TypeOf<RectTransform>();
+    static const TypeInfo& group_type = TypeOf<CanvasGroup>();
+    static const TypeInfo& mask_type = TypeOf<Mask>();
+    static const TypeInfo& rect_mask_type = TypeOf<RectMask2D>();
+    ObjectParts parts;
+    for (const auto& c : object.Components()) {
+        if (!c->IsAlive())
+            continue;
+        const TypeInfo* type = &c->Type();
+        if (type == &rect_type) {
+            if (!parts.rect)
+                parts.rect = static_cast<const RectTransform*>(c.get());
+            continue;
+        }
+        if (!c->enabled())
+            continue;
+        if (type == &group_type) {
+            if (!parts.group)
+                parts.group = static_cast<const CanvasGroup*>(c.get());
+        } else if (type == &mask_type) {
+            parts.clips = true;
+            parts.mask_hides_graphic = !static_cast<const Mask*>(c.get())->showMaskGraphic();
+        } else if (type == &rect_mask_type) {
+            parts.clips = true;
+        } else if (!parts.graphic) {
+            parts.graphic = dynamic_cast<Graphic*>(c.get());
+        }
+    }
+    return parts;
+}
+
 }  // namespace engine::ui_walk

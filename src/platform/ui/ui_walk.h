@@ -42,34 +42,43 @@ Rect ScreenRectOf(const UiNodeState& state);
 // The graphic an object draws with: its first enabled Graphic, or null.
 Graphic* DrawnGraphic(const GameObject& object);
 
+// What the walk needs of one object, found in one pass over its components (the UI types are
+// told apart by their exact registered type, which is much cheaper than casting).
+struct ObjectParts {
+    const RectTransform* rect = nullptr;
+    const CanvasGroup* group = nullptr;  // enabled only
+    Graphic* graphic = nullptr;          // the first enabled one
+    bool mask_hides_graphic = false;
+    bool clips = false;
+};
+ObjectParts PartsOf(const GameObject& object);
+
 // Visits object (with its parent's state) and its active descendants: visit(Graphic&,
 // const UiNodeState&) for every drawn graphic, in drawing order.
 template <class F>
 void WalkObject(GameObject& object, const UiNodeState& parent, F& visit) {
     if (!object.activeInHierarchy())
         return;
+    const ObjectParts parts = PartsOf(object);
     UiNodeState state = parent;
-    if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
-        state.rect = rt->RectIn(parent.rect);
-        state.space = rt->SpaceIn(parent.rect, parent.space);
+    if (parts.rect) {
+        state.rect = parts.rect->RectIn(parent.rect);
+        state.space = parts.rect->SpaceIn(parent.rect, parent.space);
     }
-    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>()) {
-        if (group->enabled())
-            state.group = Combine(parent.group, *group);
-    }
-    if (Graphic* graphic = DrawnGraphic(object)) {
+    if (parts.group)
+        state.group = Combine(parent.group, *parts.group);
+    if (parts.graphic) {
         // A mask that hides its graphic still lets it take pointer hits (a scroll view's
         // viewport catches drags in its empty parts), so the visit says whether it draws.
-        const Mask* mask = object.GetComponent<Mask>();
-        if (mask && mask->enabled() && !mask->showMaskGraphic()) {
+        if (parts.mask_hides_graphic) {
             UiNodeState hidden = state;
             hidden.hidden = true;
-            visit(*graphic, hidden);
+            visit(*parts.graphic, hidden);
         } else {
-            visit(*graphic, state);
+            visit(*parts.graphic, state);
         }
     }
-    if (ClipsChildren(object)) {
+    if (parts.clips) {
         const Rect own = ScreenRectOf(state);
         state.clip = state.clipped ? Intersect(state.clip, own) : own;
         state.clipped = true;
