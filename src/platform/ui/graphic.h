@@ -37,7 +37,7 @@ public:
     // The texture the geometry samples; null draws with plain white.
     virtual Texture* mainTexture() const { return nullptr; }
     // Fills mesh (already cleared) for the given local rectangle; colour is the final vertex
-    // colour (tint and group alpha applied). pixel_scale is screen pixels per local unit (text
+    // colour (tint and group alpha applied). pixel_scale is screen pixels per canvas unit (text
     // uses it to rasterise crisply). The default is one quad over the rectangle.
     virtual void PopulateMesh(UiMesh& mesh, const Rect& rect, Color colour, float pixel_scale);
     // Whether a screen point inside the rectangle counts as a hit (images with holes may say no).

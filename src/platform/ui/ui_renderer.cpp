@@ -107,8 +107,8 @@ void UiRenderer::Append(Graphic& graphic, const UiNodeState& state) {
             return;
     }
     scratch_.Clear();
-    const float pixel_scale = std::abs(state.space.scale.y);
-    graphic.PopulateMesh(scratch_, state.rect, colour, pixel_scale > 0 ? pixel_scale : 1.0f);
+    const float pixel_scale = state.canvasScale > 0 ? state.canvasScale : 1.0f;
+    graphic.PopulateMesh(scratch_, state.rect, colour, pixel_scale);
     if (scratch_.Indices().empty())
         return;
     ++stats_.graphics;

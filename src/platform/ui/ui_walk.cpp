@@ -31,6 +31,7 @@ UiNodeState CanvasState(const Canvas& canvas) {
         state.rect = Rect{0, 0, size.x, size.y};
         state.space = UiSpace{Vec2(0.0f), Vec2(f, f)};
     }
+    state.canvasScale = canvas.scaleFactor();
     return state;
 }
 

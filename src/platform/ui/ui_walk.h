@@ -24,6 +24,9 @@ struct UiNodeState {
     CanvasGroupState group{};
     // The graphic takes pointer hits but does not draw (a mask with showMaskGraphic off).
     bool hidden = false;
+    // Screen pixels per canvas unit. Text rasterises at this scale and ignores the objects'
+    // own scale, so a scale tween stretches glyphs instead of filling the atlas with sizes.
+    float canvasScale = 1;
 };
 
 namespace ui_walk {

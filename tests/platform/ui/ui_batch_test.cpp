@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/texture.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -120,6 +122,36 @@ TEST_F(Batch, NestedMasksClipToTheirOverlap) {
     ui.BuildBatch(engine);
     ASSERT_EQ(ui.Stats().graphics, 1);
     EXPECT_EQ(ui.Vertices()[0].clip, Vec4(100, 100, 200, 200));
+}
+
+TEST_F(Batch, TextKeepsItsGlyphsWhenItsObjectIsScaledAndFollowsTheCanvasScale) {
+    RectTransform& canvas = MakeCanvas();
+    RectTransform& label = MakeRect(canvas, "label", 100, 100, 300, 60);
+    label.SetPivot({0, 0});
+    Text& text = label.gameObject().AddComponent<Text>();
+    text.SetFontSize(20);
+    text.SetText("Crowns 12");
+    auto extent = [&] {
+        ui.BuildBatch(engine);
+        float max_x = 0;
+        for (const UiBatchVertex& v : ui.Vertices())
+            max_x = std::max(max_x, v.position.x - 100);
+        return max_x;
+    };
+    const float one = extent();
+    ASSERT_GT(one, 0);
+    // A pop-in scale stretches the same glyphs: exactly proportional, no new sizes rasterised.
+    label.SetLocalScale({2, 2});
+    EXPECT_NEAR(extent(), 2 * one, 1e-3f);
+    label.SetLocalScale({1.37f, 1.37f});
+    EXPECT_NEAR(extent(), 1.37f * one, 1e-3f);
+    // The canvas scale does pick the raster size: hinted at twice the pixels, the width is
+    // near, not exactly, twice.
+    label.SetLocalScale({1, 1});
+    auto& scaler = canvas.gameObject().AddComponent<CanvasScaler>();
+    scaler.SetUiScaleMode(CanvasScaleMode::ConstantPixelSize);
+    scaler.SetScaleFactor(2);
+    EXPECT_NEAR(extent() - 100, 2 * one, one * 0.1f);  // the label's corner moved to (200, 200)
 }
 
 }  // namespace
