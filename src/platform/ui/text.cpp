@@ -82,7 +82,7 @@ void TextGraphic::SetText(std::string_view text) {
     if (text == text_)
         return;
     text_.assign(text.data(), text.size());
-    dirty_ = true;
+    MarkDirty();
 }
 
 #define DRIFT_TEXT_SETTER(Name, field)                        \
@@ -90,7 +90,7 @@ void TextGraphic::SetText(std::string_view text) {
         if (settings_.field == v)                             \
             return;                                           \
         settings_.field = v;                                  \
-        dirty_ = true;                                        \
+        MarkDirty();                                          \
     }
 DRIFT_TEXT_SETTER(SetFontSize, fontSize)
 DRIFT_TEXT_SETTER(SetFontStyle, fontStyle)
@@ -105,13 +105,20 @@ DRIFT_TEXT_SETTER(SetRichText, richText)
 #undef DRIFT_TEXT_SETTER
 
 float TextGraphic::preferredWidth() const {
-    return TextEngine::Get().PreferredWidth(text_, settings_);
+    // Layout groups ask every frame; the answer only changes with the text or its settings.
+    if (preferred_width_ < 0)
+        preferred_width_ = TextEngine::Get().PreferredWidth(text_, settings_);
+    return preferred_width_;
 }
 
 float TextGraphic::preferredHeight() const {
     const RectTransform* rt = rectTransform();
     const float width = rt ? rt->rect().width : 1e6f;
-    return TextEngine::Get().PreferredHeight(text_, settings_, width);
+    if (preferred_height_ < 0 || preferred_height_width_ != width) {
+        preferred_height_ = TextEngine::Get().PreferredHeight(text_, settings_, width);
+        preferred_height_width_ = width;
+    }
+    return preferred_height_;
 }
 
 void TextGraphic::EnsureLayout(const Rect& rect, float pixel_scale) {

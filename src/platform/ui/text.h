@@ -66,7 +66,11 @@ public:
 protected:
     TextGraphic();
     TextGraphic(const TextGraphic& other);
-    void MarkDirty() { dirty_ = true; }
+    void MarkDirty() {
+        dirty_ = true;
+        preferred_width_ = -1;
+        preferred_height_ = -1;
+    }
     TextSettings settings_;
 
 private:
@@ -78,6 +82,9 @@ private:
     float layout_scale_ = 0;
     std::uint32_t layout_generation_ = ~0u;
     bool dirty_ = true;
+    mutable float preferred_width_ = -1;
+    mutable float preferred_height_ = -1;
+    mutable float preferred_height_width_ = 0;
 };
 
 class Text : public TextGraphic {

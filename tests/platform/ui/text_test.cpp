@@ -256,8 +256,15 @@ TEST_F(TextComponents, BothKindsLayOutTheirTextInTheirRectangle) {
         EXPECT_NEAR(text.preferredWidth(), layout.lines[0].width, 1e-3f);
         text.SetText("1,251");
         EXPECT_EQ(text.Layout().plain, "1,251");
-        // A narrower rectangle relays out the cached text.
+        // Preferred sizes follow the text and the settings.
+        const float short_width = text.preferredWidth();
         text.SetText("a longer label that wraps");
+        const float long_width = text.preferredWidth();
+        EXPECT_GT(long_width, short_width);
+        text.SetFontSize(12);
+        EXPECT_LT(text.preferredWidth(), long_width);
+        text.SetFontSize(24);
+        // A narrower rectangle relays out the cached text.
         const std::size_t wide_lines = text.Layout().lines.size();
         rt.SetSizeDelta({80, 400});
         EXPECT_GT(text.Layout().lines.size(), wide_lines);
