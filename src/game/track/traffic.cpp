@@ -298,8 +298,21 @@ bool Traffic::SegmentReleased() const {
 }
 
 void Traffic::Update() {
-    if (woken_ && SegmentReleased())
-        gameObject().SetActive(false);
+    if (woken_) {
+        if (SegmentReleased())
+            gameObject().SetActive(false);
+        return;
+    }
+    // A trigger on an earlier segment fires only while the player is on that segment. Laid
+    // after the player had left it (a fast player, a late placement), it never fires, and the
+    // traffic would wait hidden with a live collider in the player's path: wake it now.
+    RoadMesh* triggerMesh = trigger_mesh_.Get();
+    RoadMesh* mesh = _currentMesh.Get();
+    if (!triggerMesh || triggerMesh == mesh)
+        return;
+    const Car* car = PlayerCar();
+    if (car && mesh && car->CurrentMesh() == mesh)
+        Triggered();
 }
 
 double Traffic::DistanceFromPlayer() {

@@ -143,6 +143,24 @@ TEST_F(TrafficDrive, DrivesBackwardAcrossTheSegmentJointAndStopsAtTheChainsStart
     EXPECT_NEAR(t.traffic->transform().Position().z, 0.0f, 1e-3f);
 }
 
+// Placed after the player had left the segment holding its trigger, the traffic would wait
+// hidden in the player's path for ever; it wakes as soon as the player is on its segment.
+TEST_F(TrafficDrive, ATriggerLeftBehindThePlayerStillWakesTheTraffic) {
+    MakeChain({120, 300});
+    TrafficCar t = MakeTrafficCar(10);
+    Place(t, 1, 30);
+    ASSERT_EQ(t.traffic->TriggerMesh(), &Segment(0));
+    Frames(3);
+    EXPECT_FALSE(t.traffic->Woken()) << "the player has not passed the trigger";
+
+    car->ReachedEnd();  // onto the traffic's segment, the trigger unfired
+    Frames(1);
+
+    EXPECT_TRUE(t.traffic->Woken());
+    EXPECT_TRUE(t.body->activeSelf());
+    EXPECT_EQ(t.follower->followSpeed, 10.0f);
+}
+
 struct ReleaseCase {
     std::string name;
     bool moveSegment;  // laid again elsewhere (pooled) rather than put away
