@@ -92,6 +92,27 @@ const MethodInfo* FindCallable(const TypeInfo& type, std::string_view name, bool
     return takesNothing;
 }
 
+// A writable property named `name` that takes the constant's kind, or the event's one argument.
+const PropertyInfo* FindSettable(const TypeInfo& type, std::string_view name, bool withConstant,
+                                 std::size_t constantKind,
+                                 std::span<const TypeInfo* const> eventArguments,
+                                 PersistentCall::Mode& mode) {
+    const PropertyInfo* property = type.FindProperty(name);
+    if (!property || !property->CanWrite())
+        return nullptr;
+    if (withConstant) {
+        const std::size_t kind = ConstantKind(property->ValueType());
+        if (kind == 0 || (constantKind != 0 && kind != constantKind))
+            return nullptr;
+        mode = PersistentCall::Mode::Constant;
+        return property;
+    }
+    if (eventArguments.size() != 1 || eventArguments[0] != &property->ValueType())
+        return nullptr;
+    mode = PersistentCall::Mode::Dynamic;
+    return property;
+}
+
 // A constant's kinds in the order they fit the JSON value: a whole number suits an int first,
 // then a float or double; 0 ends the list.
 std::array<std::size_t, 4> KindsFor(const json& value) {
@@ -115,8 +136,8 @@ std::string Shorten(const json& j) {
 
 std::string ShapeText(bool withConstant, std::span<const TypeInfo* const> eventArguments) {
     if (withConstant)
-        return "taking one bool, int, float, double or string";
-    std::string text = "taking nothing";
+        return "or property taking one bool, int, float, double or string";
+    std::string text = "or property taking nothing";
     if (!eventArguments.empty()) {
         text += " or (";
         for (std::size_t i = 0; i < eventArguments.size(); ++i) {
@@ -191,6 +212,7 @@ bool ReadCall(const json& entry, std::span<const TypeInfo* const> eventArguments
     const bool withConstant = entry.contains("argument");
     Component* chosen = nullptr;
     const MethodInfo* found = nullptr;
+    const PropertyInfo* settable = nullptr;
     PersistentCall::Mode mode = PersistentCall::Mode::Void;
     for (const auto& component : object->Components()) {
         if (wanted && !component->Type().IsA(*wanted))
@@ -205,14 +227,17 @@ bool ReadCall(const json& entry, std::span<const TypeInfo* const> eventArguments
         }
         if (!found)
             found = FindCallable(component->Type(), method, withConstant, 0, eventArguments, mode);
-        if (found) {
+        if (!found)
+            settable =
+                FindSettable(component->Type(), method, withConstant, 0, eventArguments, mode);
+        if (found || settable) {
             chosen = component.get();
             break;
         }
         if (wanted)
             break;  // the first component of the named type is the target
     }
-    if (!found) {
+    if (!found && !settable) {
         const std::string where = wanted
                                       ? std::string(wanted->Name()) + " on '" + object->name() + "'"
                                       : "the components of '" + object->name() + "'";
@@ -222,9 +247,10 @@ bool ReadCall(const json& entry, std::span<const TypeInfo* const> eventArguments
     }
     call.target = chosen;
     call.method = found;
+    call.property = settable;
     call.mode = mode;
     if (mode == PersistentCall::Mode::Constant) {
-        const TypeInfo& type = *found->Parameters()[0].type;
+        const TypeInfo& type = found ? *found->Parameters()[0].type : settable->ValueType();
         call.argument = EmptyConstantOf(ConstantKind(type));
         const std::size_t saved = context.field.size();
         context.field += ".argument";
@@ -269,7 +295,11 @@ void AuthoredEventBase::WriteCalls(const AuthoredEventBase& event, json& out) {
         entry["target"] =
             target ? json{{"ref", nullptr}, {"component", std::string(target->Type().FullName())}}
                    : json(nullptr);
-        entry["method"] = call.method ? std::string(call.method->Name()) : std::string();
+        if (call.method) {
+            entry["method"] = std::string(call.method->Name());
+        } else if (call.property) {
+            entry["method"] = std::string(call.property->Name());
+        }
         if (call.mode == PersistentCall::Mode::Constant) {
             std::visit(
                 [&entry](const auto& value) {
@@ -290,11 +320,15 @@ bool AuthoredEventBase::AddCall(Component& target, std::string_view method,
     PersistentCall::Mode mode = PersistentCall::Mode::Void;
     const MethodInfo* found =
         FindCallable(target.Type(), method, withConstant, argument.index(), eventArguments, mode);
-    if (!found)
+    const PropertyInfo* settable = found ? nullptr
+                                         : FindSettable(target.Type(), method, withConstant,
+                                                        argument.index(), eventArguments, mode);
+    if (!found && !settable)
         return false;
     PersistentCall call;
     call.target = &target;
     call.method = found;
+    call.property = settable;
     call.mode = mode;
     call.argument = std::move(argument);
     calls_.push_back(std::move(call));
@@ -307,9 +341,18 @@ void AuthoredEventBase::InvokeAuthored(void* const* arguments) const {
     for (std::size_t i = 0; i < count; ++i) {
         const PersistentCall& call = calls_[i];
         Component* target = call.target.Get();
-        if (!target || !call.method)
+        if (!target || (!call.method && !call.property))
             continue;  // the target is gone: nothing to call
         const InstanceRef instance{&target->Type(), target};
+        if (call.property) {
+            if (call.mode == PersistentCall::Mode::Dynamic) {
+                call.property->Set(instance, arguments[0]);
+            } else {
+                PersistentCall::Constant constant = call.argument;
+                call.property->Set(instance, ConstantPointer(constant));
+            }
+            continue;
+        }
         switch (call.mode) {
             case PersistentCall::Mode::Void:
                 call.method->Invoke(instance, nullptr, nullptr);

@@ -11,8 +11,10 @@
 //     {"target": {"ref": "Panel"}, "method": "SetVolume", "argument": 0.5}
 //   ]
 // A call without "argument" takes nothing, or exactly the event's own arguments; one with an
-// "argument" takes one bool, int, float, double or string, read from the data. Without
-// "component", the first component of the object that has a fitting method is the target.
+// "argument" takes one bool, int, float, double or string, read from the data. A "method" may
+// also name a writable property ("text", "enabled"), set to the argument or to the event's one
+// argument. Without "component", the first component of the object that has a fitting method
+// (or property) is the target.
 // A call that cannot be made (no such object, type or method) is logged with the file, object
 // and field, and skipped; the rest of the event loads.
 
@@ -47,7 +49,10 @@ struct PersistentCall {
 
     // A handle, so that a template copy calls its own copy of the target.
     Handle<Component> target;
+    // What is called: a registered method, or else the write operation of a registered property
+    // (which takes the constant or the event's one argument).
     const MethodInfo* method = nullptr;
+    const PropertyInfo* property = nullptr;
     Mode mode = Mode::Void;
     Constant argument;
 };

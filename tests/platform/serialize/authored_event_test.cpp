@@ -41,6 +41,12 @@ public:
         Note(label + ".Answer");
         return 42;
     }
+    bool lit() const { return lit_; }
+    void SetLit(bool on) {
+        lit_ = on;
+        Note(label + ".lit=" + (on ? "true" : "false"));
+    }
+    bool lit_ = false;
 
     static void Reflect(engine::TypeBuilder<Lamp>& t) {
         t.Name("Lamp").Namespace("event_test").Base<engine::Component>();
@@ -51,6 +57,8 @@ public:
         t.Method("SetBrightness", &Lamp::SetBrightness);
         t.Method("SetCaption", &Lamp::SetCaption);
         t.Method("Answer", &Lamp::Answer);
+        t.Property("lit", &Lamp::lit, &Lamp::SetLit);
+        t.ReadOnlyProperty("isLit", &Lamp::lit);
     }
 };
 
@@ -179,6 +187,25 @@ TEST_F(AuthoredEvents, OfOverloadsTheOneFittingTheConstantOrTheEventsArgumentsIs
                                               "Set(float 2.500000)", "Set(string x)", "Set()"));
 }
 
+TEST_F(AuthoredEvents, AWritablePropertyIsSetToTheConstantOrTheEventsArgument) {
+    testing_support::LogCapture log;
+    Switch& s = Load(R"({
+        "_onChanged": [{"target": {"ref": "Desk"}, "method": "lit"}],
+        "_onClick": [{"target": {"ref": "Hall", "component": "Lamp"}, "method": "lit",
+                      "argument": true},
+                     {"target": {"ref": "Desk"}, "method": "isLit", "argument": true}]})");
+    // A read-only property cannot be set.
+    ASSERT_EQ(log.CountAt(LogLevel::Error), 1);
+    EXPECT_THAT(log.Entries().back().message, HasSubstr("no method 'isLit'"));
+    s._onChanged.Invoke(true);
+    s._onClick.Invoke();
+    EXPECT_THAT(journal, testing::ElementsAre("desk.lit=true", "hall.lit=true"));
+    nlohmann::json out;
+    ASSERT_TRUE(engine::WriteValue(engine::TypeOf<AuthoredEvent<>>(), &s._onClick, out));
+    EXPECT_EQ(out[0]["method"], "lit");
+    EXPECT_EQ(out[0]["argument"], true);
+}
+
 TEST_F(AuthoredEvents, CodeListenersAreNotAuthored) {
     Switch& s = Load(R"({"_onClick": []})");
     int calls = 0;
@@ -206,9 +233,10 @@ TEST_F(AuthoredEvents, BadCallsAreReportedWithFileObjectAndFieldAndSkipped) {
          "no component type \"Heater\""},
         {R"({"target": {"ref": "Desk"}, "method": "SetLevel", "argument": "high"})",
          "expected a whole number"},
-        {R"({"target": {"ref": "Desk"}, "method": "SetLevel"})", "no method 'SetLevel' taking"},
+        {R"({"target": {"ref": "Desk"}, "method": "SetLevel"})",
+         "no method 'SetLevel' or property taking nothing"},
         {R"({"target": {"ref": "Desk"}, "method": "Toggle", "argument": 1})",
-         "no method 'Toggle' taking one bool"},
+         "no method 'Toggle' or property taking one bool"},
         {R"({"method": "Toggle"})", "needs a \"target\""},
         {R"({"target": {"ref": "Desk"}})", "needs a \"method\""},
         {R"("Toggle")", "expected a call"},
