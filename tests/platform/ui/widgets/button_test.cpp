@@ -111,6 +111,20 @@ TEST_F(ButtonTest, TintFollowsTheState) {
     EXPECT_EQ(button->currentSelectionState(), engine::SelectionState::Disabled);
 }
 
+TEST_F(ButtonTest, HoverHighlightsAndPressSelects) {
+    MoveTo({150, 120});
+    EXPECT_EQ(button->currentSelectionState(), engine::SelectionState::Highlighted);
+    MoveTo({600, 500});
+    EXPECT_EQ(button->currentSelectionState(), engine::SelectionState::Normal);
+    Click({150, 120});
+    EXPECT_EQ(events->currentSelectedGameObject(), &button->gameObject());
+    MoveTo({600, 500});
+    EXPECT_EQ(button->currentSelectionState(), engine::SelectionState::Selected);
+    // A press on nothing selectable clears the selection.
+    Click({600, 500});
+    EXPECT_EQ(button->currentSelectionState(), engine::SelectionState::Normal);
+}
+
 TEST_F(ButtonTest, ACopyHasItsOwnListenersButKeepsAuthoredState) {
     button->SetInteractable(false);
     Button& copy = engine.Instantiate(*button);

@@ -39,6 +39,18 @@ TEST_F(ToggleTest, ClickFlipsAndNotifiesWithTheNewValue) {
     EXPECT_EQ(changes, (std::vector<Change>{{&t, true}, {&t, false}}));
 }
 
+TEST_F(ToggleTest, SubmitFlipsTheSelectedToggle) {
+    Toggle& t = MakeToggle("T", 100, false);
+    IdleFrame();
+    events->SetSelectedGameObject(&t.gameObject());
+    Key(engine::Key::Space);
+    EXPECT_TRUE(t.isOn());
+    t.SetInteractable(false);
+    Key(engine::Key::Return);
+    EXPECT_TRUE(t.isOn());
+    EXPECT_EQ(changes, (std::vector<Change>{{&t, true}}));
+}
+
 TEST_F(ToggleTest, SetWithoutNotifyChangesSilentlyAndRepeatsAreSilent) {
     Toggle& t = MakeToggle("T", 100, false);
     t.SetIsOnWithoutNotify(true);
