@@ -162,5 +162,33 @@ TEST_F(TrafficContacts, ThePlayersCarHittingTrafficBreaksIt) {
     EXPECT_EQ(LiveBursts(), std::vector<int>{30});
 }
 
+// The whole way: the player's trigger volume meets a woken traffic car in its lane, through the
+// physics step; the run ends and the traffic car breaks.
+TEST_F(TrafficContacts, DrivingIntoOncomingTrafficEndsTheRun) {
+    MakeChain({300, 300}, /*carVolume=*/true);
+    MakeCamera();
+    int deaths = 0;
+    car->onVehicleDie.Add([&] { ++deaths; });
+    TrafficCar t = MakeTrafficCar(15);
+    t.traffic->GetComponent<TrafficParticleSystem>()->_particleSystem = &BurstTemplate();
+    Place(t, 1, 150);  // the middle lane, where the car drives
+    engine::Handle<GObject> placed(t.placed);
+    car->StartGame();
+
+    bool shownWhenHit = false;
+    for (int frame = 0; frame < 60 * 20 && deaths == 0; ++frame) {
+        if (placed.Get())
+            shownWhenHit = t.body->activeSelf();
+        Frames(1);
+    }
+
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(shownWhenHit) << "the traffic was awake and in sight";
+    EXPECT_EQ(placed.Get(), nullptr);
+    EXPECT_EQ(car->Follower()->followSpeed, 0.0f);
+    // They met around the traffic's authored place, 450 units down the road.
+    EXPECT_NEAR(car->transform().Position().z, 450.0f, 5.0f);
+}
+
 }  // namespace
 }  // namespace traffic_test

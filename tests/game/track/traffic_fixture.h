@@ -8,6 +8,7 @@
 #include "game/track/track_types.h"
 #include "game/track/traffic.h"
 #include "game/track/traffic_particle_system.h"
+#include "game/vehicle/collision_event_forwarding.h"
 #include "game/vehicle/vehicle_fixture.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -37,8 +38,9 @@ protected:
     }
 
     // Segments of the given lengths (multiples of kPieceLength), linked in chain order, with the
-    // car parked at percent 0 of the first.
-    void MakeChain(const std::vector<float>& lengths) {
+    // car parked at percent 0 of the first; with `carVolume` the car has its trigger volume and
+    // hears its contacts.
+    void MakeChain(const std::vector<float>& lengths, bool carVolume = false) {
         engine::GameObject& holder = engine::GameObject::Create("Road");
         holder.SetActive(false);
         auto& manager = holder.AddComponent<RoadManager>();
@@ -58,6 +60,14 @@ protected:
         holder.SetActive(true);
         road = &manager;
         car = &MakeCar();
+        if (carVolume) {
+            engine::GameObject& object = car->gameObject();
+            object
+                .AddComponent<engine::BoxCollider>(engine::Vec3(0, 0.5f, 0), engine::Vec3(1, 1, 2))
+                .SetIsTrigger(true);
+            object.AddComponent<engine::Rigidbody>();
+            object.AddComponent<CollisionEventForwarding>();
+        }
         Frames(1);
         car->NewSceneLoaded();
     }
