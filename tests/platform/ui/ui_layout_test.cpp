@@ -175,3 +175,20 @@ TEST(UiTypes, RegisteringAgainIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiTypes, TextKindsExposeTheirTextAsAWritableStringProperty) {
+    engine::RegisterUiTypes();
+    for (const char* name : {"Text", "TextLabel"}) {
+        SCOPED_TRACE(name);
+        const engine::TypeInfo* type = engine::FindType(name);
+        ASSERT_NE(type, nullptr);
+        const engine::PropertyInfo* text = type->FindProperty("text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->CanWrite());
+        EXPECT_EQ(&text->ValueType(), &engine::TypeOf<std::string>());
+    }
+}
+
+}  // namespace
