@@ -34,8 +34,11 @@ constexpr int kImages = 200;
 constexpr int kTexts = 50;
 
 Window* BenchWindow() {
-    static std::unique_ptr<Window> window = Window::Open(
-        {.title = "ui bench", .width = kWidth, .height = kHeight, .headless = true, .vsync = false});
+    static std::unique_ptr<Window> window = Window::Open({.title = "ui bench",
+                                                          .width = kWidth,
+                                                          .height = kHeight,
+                                                          .headless = true,
+                                                          .vsync = false});
     return window.get();
 }
 
@@ -65,8 +68,8 @@ struct BusyScreen {
         scaler.SetReferenceResolution({1080, 1920});
         const auto rounded = Sprite::Builtin("RoundedRect");
         for (int p = 0; p < 10; ++p) {
-            RectTransform& panel = Rect(canvas, 20.0f + (p % 2) * 520.0f, 20.0f + (p / 2) * 380.0f,
-                                        500, 360);
+            RectTransform& panel =
+                Rect(canvas, 20.0f + (p % 2) * 520.0f, 20.0f + (p / 2) * 380.0f, 500, 360);
             panel.gameObject().AddComponent<RectMask2D>();
             panel.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.9f);
             for (int i = 0; i < kImages / 10; ++i) {
