@@ -48,7 +48,7 @@ private:
 };
 
 // Clears `out` and writes `format` with `args` into it. False when the format does not fit; then
-// `problem` (if given) says why and `out` is unspecified. Does not allocate once `out` (and
+// `problem` (if given) says why and `out` holds a partial text. Does not allocate once `out` (and
 // `problem`, on failure) have grown to the texts' sizes.
 bool FormatComposite(std::string_view format, std::span<const TextArg> args, std::string& out,
                      std::string* problem = nullptr);

@@ -102,7 +102,7 @@ bool FormatTimeSpan(std::string_view format, TimeSpan span, std::string& out,
             continue;
         }
         if (c == '%' && i + 1 < format.size()) {
-            ++i;  // a single specifier follows
+            ++i;  // a single field letter follows
             continue;
         }
         std::size_t run = 1;
@@ -144,7 +144,7 @@ bool FormatTimeSpan(std::string_view format, TimeSpan span, std::string& out,
                 break;
             default:
                 SetProblem(problem, "'" + std::string(1, c) + "' at " + std::to_string(i) +
-                                        " is not a time span specifier (quote or escape it)");
+                                        " is not a time span field (quote or escape it)");
                 return false;
         }
         i += run;

@@ -35,8 +35,8 @@ void AppendDefaultText(std::string& out, TimeSpan span);
 
 // Clears `out` and writes `span` with a custom time span format: d..dddddddd days, h hh hours,
 // m mm minutes, s ss seconds, f..fffffff fractions of a second, F..FFFFFFF the same without
-// trailing zeros; 'text', "text" and \c are literal, % before a single specifier. Any other
-// character is refused, as is a too long specifier: false, with `problem` saying why.
+// trailing zeros; 'text', "text" and \c are literal, % before a single field letter. Any other
+// character is refused, as is a too long field: false, with `problem` saying why.
 bool FormatTimeSpan(std::string_view format, TimeSpan span, std::string& out,
                     std::string* problem = nullptr);
 

@@ -139,7 +139,7 @@ TEST(TextFormat, TimeSpansInTheDefaultAndCustomForms) {
         const char* problem;
     };
     const Bad bad[] = {
-        {"mm:ss", "':' at 2 is not a time span specifier (quote or escape it)"},
+        {"mm:ss", "':' at 2 is not a time span field (quote or escape it)"},
         {"hhh", "'hhh' is too long"},
         {"'open", "unclosed quote at 0"},
         {"ss\\", "a backslash at the end"},
