@@ -42,7 +42,7 @@ Window* BenchWindow() {
     return window.get();
 }
 
-RectTransform& Rect(RectTransform& parent, float x, float y, float w, float h) {
+RectTransform& Node(RectTransform& parent, float x, float y, float w, float h) {
     GameObject& o = GameObject::Create("node");
     o.transform().SetParent(&parent.transform(), false);
     auto& rt = o.AddComponent<RectTransform>();
@@ -69,11 +69,11 @@ struct BusyScreen {
         const auto rounded = Sprite::Builtin("RoundedRect");
         for (int p = 0; p < 10; ++p) {
             RectTransform& panel =
-                Rect(canvas, 20.0f + (p % 2) * 520.0f, 20.0f + (p / 2) * 380.0f, 500, 360);
+                Node(canvas, 20.0f + (p % 2) * 520.0f, 20.0f + (p / 2) * 380.0f, 500, 360);
             panel.gameObject().AddComponent<RectMask2D>();
             panel.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.9f);
             for (int i = 0; i < kImages / 10; ++i) {
-                RectTransform& rt = Rect(panel, (i % 5) * 100.0f, (i / 5) * 70.0f, 90, 60);
+                RectTransform& rt = Node(panel, (i % 5) * 100.0f, (i / 5) * 70.0f, 90, 60);
                 Image& image = rt.gameObject().AddComponent<Image>();
                 image.SetColor(Color::FromHex("#1E2430CC"));
                 if (i % 3 == 0) {
@@ -85,7 +85,7 @@ struct BusyScreen {
                 }
             }
             for (int t = 0; t < kTexts / 10; ++t) {
-                RectTransform& rt = Rect(panel, 10, 290.0f - t * 0.0f, 480, 60);
+                RectTransform& rt = Node(panel, 10, 10.0f + t * 70.0f, 480, 60);
                 Text& text = rt.gameObject().AddComponent<Text>();
                 text.SetFontSize(40);
                 text.SetFontStyle(FontStyle::Bold);
