@@ -15,8 +15,8 @@ constexpr std::int64_t kFinger = 0;
 // Lanes between the car and its target must be clear this far ahead to cut across them.
 constexpr float kCrossingClear = 9.0f;
 // Blind moments last this long, in seconds.
-constexpr float kBlindMin = 0.5f;
-constexpr float kBlindMax = 1.2f;
+constexpr float kBlindMin = 0.6f;
+constexpr float kBlindMax = 1.6f;
 constexpr float kBlockedPenalty = 1000.0f;
 constexpr float kRampBonus = 3.0f;
 constexpr float kCrownBonus = 2.0f;
@@ -114,9 +114,12 @@ void Autopilot::PickLane(Car& car, double now, float dt) {
     if (Blind())
         return;
     if (random_.Value() < MistakeRate() * dt) {
-        // Looks away: the lane it heads for stays as it is for a moment, whatever comes.
+        // Looks away: the lane it heads for stays as it is for a moment, whatever comes; half
+        // the time it has just misjudged and heads for a lane at random.
         ++mistakes_;
         blind_until_ = now + random_.Range(kBlindMin, kBlindMax);
+        if (random_.Value() < 0.5f)
+            lane_target_ = LaneScanner::kLaneOffsets[random_.Range(0, LaneScanner::kLanes)];
         return;
     }
     const int current = NearestLane(lane_target_);

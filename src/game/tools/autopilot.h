@@ -16,13 +16,14 @@ class Car;
 // way it wanders between lanes every few seconds.
 //
 // Skill (0..1) sets how far ahead it reacts and how often it makes a mistake: now and then it
-// stops looking for a moment and drives on blind, so long sessions still end runs. Drive() runs
+// stops looking for a moment and drives on blind, or misjudges and heads for a lane at random,
+// so long sessions still end runs. Drive() runs
 // in the engine's input phase, before anything reads the input of the frame.
 class Autopilot : public engine::Component {
 public:
     float skill = 1.0f;            // 0..1
     float laneHoldSeconds = 2.5f;  // how long a wandering lane target lasts, on average
-    float mistakeFloor = 0.02f;    // blind moments per second even at full skill
+    float mistakeFloor = 0.06f;    // blind moments per second even at full skill
     std::uint64_t seed = 1;
 
     void Drive();

@@ -70,9 +70,16 @@ const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMes
     const engine::LayerMask road = engine::Layers::GetMask({"road"});
     std::array<engine::Vec3, kLanes * kRays> previous{};
     bool havePrevious = false;
+    // The first sample point may lie behind the car (a negative start), so that what is
+    // still beside the car counts as in the way; the look-back stays on the car's segment.
     float travelled = 0;
-    // Move to the first sample point, then one step at a time.
     float advance = start;
+    if (start < 0) {
+        double moved = 0;
+        percent = mesh->Spline()->Travel(percent, -start, engine::SplineDirection::Backward, moved);
+        travelled = -static_cast<float>(moved);
+        advance = 0;
+    }
     for (int n = 0; n < kMaxSteps && mesh && travelled <= range; ++n) {
         const engine::SplineComputer* spline = mesh->Spline();
         double moved = 0;

@@ -29,9 +29,11 @@ public:
     static constexpr int kLanes = 3;
     static constexpr float kLaneOffsets[kLanes] = {-3.0f, 0.0f, 3.0f};
 
-    float range = 60.0f;      // how far ahead it looks, world units of road
-    float step = 3.0f;        // distance between sample points
-    float start = 1.5f;       // the first point, ahead of the car's centre
+    float range = 60.0f;  // how far ahead it looks, world units of road
+    float step = 3.0f;    // distance between sample points
+    // The first point, from the car's centre: behind it by the car's half length and an
+    // obstacle's, so whatever is still beside the car blocks its lane.
+    float start = -3.0f;
     float halfWidth = 0.75f;  // the car's half width: lane edges it checks
     float rayHeight = 1.0f;   // height of the look-ahead rays above the road
 

@@ -4,6 +4,7 @@
 
 #include "game/road/pooling_system.h"
 #include "game/road/road_manager.h"
+#include "game/track/gobject.h"
 #include "game/vehicle/car.h"
 #include "game/vehicle/collision_event_forwarding.h"
 #include "platform/core/engine.h"
@@ -15,11 +16,21 @@ namespace {
 constexpr double kDeathEventDelay = 1.5;
 constexpr double kSameMoment = 0.1;
 constexpr std::size_t kPoolScratch = 16;
+constexpr std::size_t kPlacedScratch = 4096;
 }  // namespace
 
 void RunStatistics::Awake() {
     samples_.reserve(kMaxSamples);
     pools_.reserve(kPoolScratch);
+    placed_.reserve(kPlacedScratch);
+}
+
+int RunStatistics::CountPlacedObjects() {
+    placed_.clear();
+    engine::Engine::Current().FindObjectsOfType(placed_);
+    const int count = static_cast<int>(placed_.size());
+    placed_.clear();
+    return count;
 }
 
 int RunStatistics::TotalDeaths() const {
@@ -115,6 +126,7 @@ void RunStatistics::Update() {
         Sample sample;
         sample.objectsAlive = static_cast<std::int64_t>(engine::Engine::Current().ObjectCount());
         sample.pools = CountPools();
+        sample.objectsPlaced = CountPlacedObjects();
         if (samples_.size() < samples_.capacity())
             samples_.push_back(sample);
         else if (!samples_.empty())

@@ -8,6 +8,7 @@
 #include "platform/core/handle.h"
 
 class Car;
+class GObject;
 class PoolingSystem;
 
 // Counts what happens to the player car over a session, for the run report: deaths by cause,
@@ -32,6 +33,7 @@ public:
     // What the world held when a run started.
     struct Sample {
         std::int64_t objectsAlive = 0;
+        int objectsPlaced = 0;
         PoolCounts pools;
     };
     // Samples kept; later run starts overwrite the last one, so a very long session still
@@ -47,6 +49,8 @@ public:
 
     // The pools in the loaded scenes right now.
     PoolCounts CountPools();
+    // Placed objects (rocks, trees, ramps, crates, crowns, traffic) active on the road now.
+    int CountPlacedObjects();
 
     // The contact the car just had; public so tests can drive it without physics.
     void HeardContact(engine::Component& other);
@@ -71,4 +75,5 @@ private:
     double lastHitTime_ = -1.0;
     std::vector<Sample> samples_;
     std::vector<PoolingSystem*> pools_;
+    std::vector<GObject*> placed_;
 };

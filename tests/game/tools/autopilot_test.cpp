@@ -82,7 +82,7 @@ TEST(AutopilotSkill, ReactsLaterAndErrsMoreWithLessSkill) {
     EXPECT_FLOAT_EQ(expert.ReactionDistance(), 50);
     EXPECT_FLOAT_EQ(novice.ReactionDistance(), 12);
     EXPECT_GT(expert.MistakeRate(), 0);  // even an expert looks away now and then
-    EXPECT_GT(novice.MistakeRate(), 10 * expert.MistakeRate());
+    EXPECT_GT(novice.MistakeRate(), 4 * expert.MistakeRate());
     auto lanes = Clear();
     lanes[1].hazard = 30;
     EXPECT_EQ(expert.ChooseLane(lanes, 1), 0);

@@ -2,6 +2,9 @@
 // and the road.
 #include "game/tools/lane_scanner.h"
 
+#include "game/road/road_mesh.h"
+#include "platform/spline/spline_computer.h"
+
 #include <gtest/gtest.h>
 
 #include "tools_fixture.h"
@@ -81,6 +84,20 @@ TEST_F(Scanning, UntaggedBeyondRangeAndOwnVolumeAreNotSeen) {
         EXPECT_EQ(view.hazard, kNothing);
         EXPECT_EQ(view.crowns, 0);
     }
+}
+
+TEST_F(Scanning, ARockBesideTheCarStillBlocksItsLane) {
+    // The car 10 units down the road, a rock level with its middle in the right lane:
+    // steering into that lane now would sideswipe it.
+    Put("Obstacle", 3, 10.0f);
+    const RoadMesh* mesh = car->CurrentMesh();
+    ASSERT_NE(mesh, nullptr);
+    const double percent = mesh->Spline()->Travel(0.0, 10.0);
+    const auto& lanes = scanner.Scan(mesh, percent, &car->gameObject());
+    EXPECT_LE(lanes[2].hazard, 0.0f);
+    EXPECT_GE(lanes[2].hazard, scanner.start);
+    EXPECT_EQ(lanes[0].hazard, kNothing);
+    EXPECT_EQ(lanes[1].hazard, kNothing);
 }
 
 TEST_F(Scanning, ABoxAcrossTwoLanesBlocksBoth) {

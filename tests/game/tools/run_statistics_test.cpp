@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/road/pooling_system.h"
+#include "game/track/gobject.h"
 #include "game/track/traffic.h"
 #include "tools_fixture.h"
 
@@ -94,6 +95,18 @@ TEST_F(Statistics, PoolsAreSplitIntoRoadAndObjects) {
     // The fixed road has no pool of its own.
     EXPECT_EQ(counts.roadInUse, 0);
     EXPECT_EQ(counts.roadAvailable, 0);
+}
+
+TEST_F(Statistics, PlacedObjectsAreTheActiveOnes) {
+    engine::GameObject& group = engine::GameObject::Create("Group");
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& rock = engine::GameObject::Create("Rock");
+        rock.transform().SetParent(&group.transform(), false);
+        rock.AddComponent<GObject>();
+    }
+    EXPECT_EQ(stats->CountPlacedObjects(), 3);
+    group.SetActive(false);  // a group back in its pool
+    EXPECT_EQ(stats->CountPlacedObjects(), 0);
 }
 
 TEST_F(Statistics, EveryRunStartIsSampled) {
