@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/canvas.h"
 #include "platform/ui/widgets/dropdown.h"
 #include "platform/ui/widgets/toggle.h"
 #include "support/log_capture.h"
@@ -165,6 +166,31 @@ TYPED_TEST(DropdownTest, NearTheBottomTheListOpensAbove) {
         this->Click(this->ItemCentre(1));
         EXPECT_EQ(this->dropdown->value(), 1);
         this->dropdown->SetValueWithoutNotify(0);
+    }
+}
+
+// On a canvas drawn at twice the size, the list still lines up with the control on the screen.
+TYPED_TEST(DropdownTest, ListFollowsTheCanvasScale) {
+    for (bool with_template : {false, true}) {
+        SCOPED_TRACE(with_template);
+        auto& scaler = this->canvas.gameObject().template AddComponent<engine::CanvasScaler>();
+        scaler.SetUiScaleMode(engine::CanvasScaleMode::ConstantPixelSize);
+        scaler.SetScaleFactor(2);
+        if (with_template)
+            this->AddTemplate();
+        // 300 x 50 canvas units at (50, 150): 600 x 100 pixels at (100, 300) on the screen.
+        auto& rect = this->RectOf(*this->dropdown);
+        rect.SetAnchoredPosition({50, 150});
+        ASSERT_NEAR(rect.WorldRect().y, 300, 1e-3f);
+        this->dropdown->Show();
+        ASSERT_TRUE(this->dropdown->IsExpanded());
+        const float row = with_template ? 80.0f : 100.0f;  // the item's or the control's height
+        EXPECT_LT(this->ItemCentre(0).y, 300);
+        EXPECT_NEAR(this->ItemCentre(0).y - this->ItemCentre(1).y, row, 1e-3f);
+        EXPECT_NEAR(this->ItemCentre(0).x, 400, 1e-3f);
+        this->dropdown->Hide();
+        this->IdleFrame();
+        this->engine.DestroyImmediate(scaler);
     }
 }
 

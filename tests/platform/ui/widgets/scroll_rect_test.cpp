@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/ui/canvas.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/scroll_rect.h"
@@ -203,6 +204,20 @@ TEST_F(ScrollRectTest, ASliderInsideKeepsItsDrags) {
     Release({290, 400});
     EXPECT_GT(slider.value(), 0.8f);
     EXPECT_EQ(Y(), 0.0f);
+}
+
+TEST_F(ScrollRectTest, DragsAreMeasuredInCanvasUnits) {
+    auto& scaler = canvas.gameObject().AddComponent<engine::CanvasScaler>();
+    scaler.SetUiScaleMode(engine::CanvasScaleMode::ConstantPixelSize);
+    scaler.SetScaleFactor(2);
+    // The view is now 400 x 400 pixels at (200, 200).
+    Press({300, 300});
+    for (float y = 20; y <= 100; y += 20)
+        MoveTo({300, 300 + y});
+    // 80 pixels after the drag began: 40 canvas units.
+    EXPECT_NEAR(Y(), 40, 1e-3f);
+    scroll->SetVerticalNormalizedPosition(0.5f);
+    EXPECT_NEAR(Y(), 200, 1e-3f);
 }
 
 TEST_F(ScrollRectTest, PressStopsTheMovement) {
