@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/tween/tween.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/widgets/button.h"
 #include "widget_test_support.h"
@@ -109,6 +110,22 @@ TEST_F(ButtonTest, TintFollowsTheState) {
     canvas.gameObject().AddComponent<engine::CanvasGroup>().SetInteractable(false);
     IdleFrame();
     EXPECT_EQ(button->currentSelectionState(), engine::SelectionState::Disabled);
+}
+
+TEST_F(ButtonTest, WithTweensTheTintFadesOverTheFadeDuration) {
+    auto tweens = engine::TweenManager::Install(engine);
+    auto* image = button->gameObject().GetComponent<engine::Image>();
+    engine::ColorBlock colors;
+    colors.pressedColor = {0.5f, 0.5f, 0.5f, 1};
+    colors.fadeDuration = 0.1f;
+    button->SetColors(colors);
+    Press({150, 120});
+    IdleFrame();
+    EXPECT_GT(image->tint().r, 0.5f);
+    EXPECT_LT(image->tint().r, 1.0f);
+    for (int i = 0; i < 8; ++i)
+        IdleFrame();
+    EXPECT_EQ(image->tint(), colors.pressedColor);
 }
 
 TEST_F(ButtonTest, HoverHighlightsAndPressSelects) {
