@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/road/road_fixture.h"
 #include "game/track/obstacle_manager.h"
 #include "game/track/obstacle_spawner.h"
+#include "game/track/obstacle_theme_data.h"
 #include "game/track/track_types.h"
 #include "platform/math/random.h"
 
 namespace {
 
 using engine::GameObject;
+
+// Marks look copies, so a test can count them.
+class LookMarker : public engine::Component {};
 
 // The road and the obstacle groups together: segments from a pool, each with spawners that
 // take groups from the obstacle manager's pool.
@@ -20,15 +26,27 @@ protected:
     }
 
     Obstacle& MakeGroupTemplate(int length) {
+        if (!looks_) {
+            looks_ = std::make_shared<ObstacleThemeData>();
+            GameObject& look = GameObject::Create("look", &engine.TemplateScene());
+            look.AddComponent<LookMarker>();
+            GameObject::Create("part", &engine.TemplateScene())
+                .transform()
+                .SetParent(&look.transform(), false);
+            looks_->obstacleThemes.push_back({{engine::Handle<GameObject>(&look)}});
+        }
         GameObject& root = GameObject::Create("Rocks", &engine.TemplateScene());
         auto& group = root.AddComponent<Obstacle>();
         for (int x : {0, length}) {
             GameObject& child = GameObject::Create("rock", &engine.TemplateScene());
             child.transform().SetParent(&root.transform(), false);
-            child.AddComponent<GObject>()._gridPositionX = x;
+            auto& rock = child.AddComponent<GObject>();
+            rock._gridPositionX = x;
+            rock.themeData = engine::AssetRef<ObstacleThemeData>(looks_, "tuning/looks");
         }
         return group;
     }
+    std::shared_ptr<ObstacleThemeData> looks_;
 
     // A pooled road whose segments carry `spawners` obstacle spawners each.
     RoadManager& MakeRoad(int spawners) {
@@ -118,6 +136,15 @@ TEST_F(RoadLink, SegmentsPlaceGroupsAndGiveThemBackSoThePoolStaysWhole) {
     EXPECT_EQ(total(), 24);
     EXPECT_EQ(obstacles.GroupsInUse(), PlacedGroups(road));
     EXPECT_EQ(pool.ActiveCount(0) + pool.ActiveCount(1), obstacles.GroupsInUse());
+    // Every look is the display of a placed object: replaced looks never pile up.
+    std::vector<LookMarker*> looks;
+    engine.FindObjectsOfType(looks, true);
+    std::vector<GObject*> objects;
+    engine.FindObjectsOfType(objects, true);
+    const auto shown = std::count_if(objects.begin(), objects.end(),
+                                     [](GObject* o) { return o->DisplayObject() != nullptr; });
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(static_cast<long>(looks.size()), static_cast<long>(shown));
 }
 
 }  // namespace
