@@ -362,7 +362,12 @@ bool FormatComposite(std::string_view format, std::span<const TextArg> args, std
             return false;
         }
         if (c != '{') {
-            out.push_back(c);
+            // Literal text up to the next brace, in one go.
+            std::size_t end = i + 1;
+            while (end < format.size() && format[end] != '{' && format[end] != '}')
+                ++end;
+            out.append(format.substr(i, end - i));
+            i = end - 1;
             continue;
         }
         if (i + 1 < format.size() && format[i + 1] == '{') {
@@ -370,9 +375,10 @@ bool FormatComposite(std::string_view format, std::span<const TextArg> args, std
             ++i;
             continue;
         }
-        const std::size_t close = format.find('}', i);
-        const std::size_t nested = format.find('{', i + 1);
-        if (close == std::string_view::npos || nested < close) {
+        std::size_t close = i + 1;
+        while (close < format.size() && format[close] != '}' && format[close] != '{')
+            ++close;
+        if (close >= format.size() || format[close] == '{') {
             SetProblem(problem, "unmatched '{' at " + std::to_string(i));
             return false;
         }
