@@ -21,6 +21,8 @@ namespace engine {
 struct ParticleBurst {
     float time = 0;  // seconds into each cycle
     int count = 10;
+
+    static void Reflect(TypeBuilder<ParticleBurst>& t);
 };
 
 struct Particle {
@@ -58,6 +60,8 @@ struct ParticleSettings {
     bool destroy_when_finished = false;
     // 0 takes a seed from the global random source when the system wakes.
     std::uint64_t seed = 0;
+
+    static void Reflect(TypeBuilder<ParticleSettings>& t);
 };
 
 class ParticleSystem final : public Drawable {
@@ -94,6 +98,8 @@ public:
     void Awake() override;
     void Update() override;
     Mesh* MeshForCamera(const Camera& camera) override;
+
+    static void Reflect(TypeBuilder<ParticleSystem>& t);
     // Particles are simulated in world space.
     Mat4 LocalToWorld() const override { return Mat4(1); }
 

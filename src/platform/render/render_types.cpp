@@ -1,6 +1,7 @@
 // What scene files may say about cameras, lights, the sky and the environment.
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_environment.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sky.h"
@@ -59,12 +60,48 @@ void RenderEnvironment::OnDisable() {
     RenderSettings::Reset();
 }
 
+void ParticleBurst::Reflect(TypeBuilder<ParticleBurst>& t) {
+    t.Name("ParticleBurst").Namespace("engine");
+    t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+}
+
+void ParticleSettings::Reflect(TypeBuilder<ParticleSettings>& t) {
+    t.Name("ParticleSettings").Namespace("engine");
+    t.Field("duration", &ParticleSettings::duration).Field("looping", &ParticleSettings::looping);
+    t.Field("playOnAwake", &ParticleSettings::play_on_awake);
+    t.Field("lifetimeMin", &ParticleSettings::lifetime_min);
+    t.Field("lifetimeMax", &ParticleSettings::lifetime_max);
+    t.Field("speedMin", &ParticleSettings::speed_min)
+        .Field("speedMax", &ParticleSettings::speed_max);
+    t.Field("sizeMin", &ParticleSettings::size_min).Field("sizeMax", &ParticleSettings::size_max);
+    t.Field("startColor", &ParticleSettings::start_color);
+    t.Field("gravity", &ParticleSettings::gravity);
+    t.Field("maxParticles", &ParticleSettings::max_particles);
+    t.Field("rateOverTime", &ParticleSettings::rate_over_time);
+    t.Field("bursts", &ParticleSettings::bursts);
+    t.Field("coneAngle", &ParticleSettings::cone_angle).Field("radius", &ParticleSettings::radius);
+    t.Field("sizeOverLifetime", &ParticleSettings::size_over_lifetime);
+    // Data files give the colour at the end of a particle's life; it fades from white to it.
+    t.Property(
+        "endColor", [](const ParticleSettings& s) { return s.color_over_lifetime.Evaluate(1.0f); },
+        [](ParticleSettings& s, Color c) { s.color_over_lifetime = Gradient(Color::White, c); });
+    t.Field("destroyWhenFinished", &ParticleSettings::destroy_when_finished);
+}
+
+void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
+    t.Name("ParticleSystem").Namespace("engine").Base<Component>();
+    t.Property(
+        "settings", [](const ParticleSystem& p) { return p.settings(); },
+        [](ParticleSystem& p, ParticleSettings s) { p.settings() = std::move(s); });
+}
+
 void RegisterRenderTypes() {
     RegisterComponent<Camera>();
     RegisterComponent<Light>();
     RegisterComponent<Sky>();
     RegisterComponent<RenderEnvironment>();
     RegisterComponent<ShapeRenderer>();
+    RegisterComponent<ParticleSystem>();
 }
 
 }  // namespace engine
