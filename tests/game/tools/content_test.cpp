@@ -13,10 +13,12 @@
 #include "game/track/gobject.h"
 #include "game/track/obstacle.h"
 #include "game/track/obstacle_manager.h"
+#include "game/track/obstacle_particle_system.h"
 #include "game/track/obstacle_spawner.h"
 #include "game/track/obstacle_theme_data.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_types.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_environment.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/serialize/asset_database.h"
@@ -156,6 +158,16 @@ TEST_F(Content, BothThemesHaveDisplayTemplatesForEveryKind) {
                 std::vector<engine::ShapeRenderer*> shapes;
                 display->GetComponentsInChildren(shapes, true);
                 EXPECT_FALSE(shapes.empty()) << display->name();
+                // What breaks has a burst to show it: one burst of particles, played once.
+                if (auto* burst = display->GetComponent<ObstacleParticleSystem>()) {
+                    engine::GameObject* fx = burst->_particleSystem.Get();
+                    ASSERT_NE(fx, nullptr) << display->name();
+                    auto* particles = fx->GetComponent<engine::ParticleSystem>();
+                    ASSERT_NE(particles, nullptr);
+                    EXPECT_FALSE(particles->settings().looping);
+                    ASSERT_EQ(particles->settings().bursts.size(), 1u);
+                    EXPECT_GT(particles->settings().bursts[0].count, 0);
+                }
             }
         }
     }
