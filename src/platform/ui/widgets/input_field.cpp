@@ -96,10 +96,9 @@ void InputFieldBase::OnEnable() {
 }
 
 void InputFieldBase::OnDisable() {
+    // Ending the edit hides the caret.
     if (focused_)
         EndEdit(false);
-    if (GameObject* caret = caret_.Get())
-        caret->SetActive(false);
     Selectable::OnDisable();
 }
 
@@ -223,8 +222,6 @@ void InputFieldBase::UpdateCaret() {
     GameObject* caret = caret_.Get();
     if (!image || !caret)
         return;
-    if (!caret->activeSelf())
-        caret->SetActive(true);
     image->SetEnabled(CaretVisible());
     image->SetColor(caret_color_);
     if (!caret_dirty_)

@@ -129,9 +129,11 @@ void Selectable::EvaluateAndTransition(bool instant) {
     if (shown_once_ && state == state_ && !instant)
         return;
     state_ = state;
-    shown_once_ = true;
-    if (IsActiveAndEnabled())
+    // Shown only while live; until then the next evaluation shows it.
+    if (IsActiveAndEnabled()) {
+        shown_once_ = true;
         DoStateTransition(state, instant);
+    }
 }
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {

@@ -83,6 +83,18 @@ TEST_F(ButtonTest, NothingHappensWhenNotInteractable) {
     }
 }
 
+TEST_F(ButtonTest, AButtonMadeNonInteractableShowsDisabledFromItsFirstFrame) {
+    auto& rect = MakeRect(canvas, "Off", 400, 300, 100, 100);
+    auto& image = rect.gameObject().AddComponent<engine::Image>();
+    rect.gameObject().SetActive(false);
+    Button& b = rect.gameObject().AddComponent<Button>();
+    b.SetInteractable(false);
+    rect.gameObject().SetActive(true);
+    IdleFrame();
+    EXPECT_EQ(b.currentSelectionState(), engine::SelectionState::Disabled);
+    EXPECT_EQ(image.tint(), b.colors().disabledColor);
+}
+
 TEST_F(ButtonTest, IgnoringParentGroupsRestoresInteraction) {
     canvas.gameObject().AddComponent<engine::CanvasGroup>().SetInteractable(false);
     button->gameObject().AddComponent<engine::CanvasGroup>().SetIgnoreParentGroups(true);
