@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/render/texture.h"
 #include "platform/serialize/asset_database.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -149,6 +150,33 @@ TEST_F(UiLayoutFile, LoadsEveryComponentWithItsFields) {
             EXPECT_NE(e.message.find("Sideways"), std::string::npos) << e.message;
         }
     }
+}
+
+TEST_F(UiLayoutFile, ASpriteAssetCanCutARegionOfAnImageFile) {
+    // A 4 x 2 uncompressed TGA, stored bottom row first: red, then white, ...
+    std::filesystem::create_directories(root_ / "ui" / "icons");
+    {
+        std::ofstream tga(root_ / "ui" / "icons" / "strip.tga", std::ios::binary);
+        const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 2, 0, 32, 8};
+        tga.write(reinterpret_cast<const char*>(header), sizeof header);
+        for (int i = 0; i < 8; ++i) {
+            const unsigned char red[4] = {0, 0, 255, 255};  // BGRA
+            const unsigned char white[4] = {255, 255, 255, 255};
+            tga.write(reinterpret_cast<const char*>(i == 0 ? red : white), 4);
+        }
+    }
+    std::ofstream(root_ / "ui" / "sprites" / "strip.json")
+        << R"({"type": "Sprite", "fields": {"texture": "ui/icons/strip.tga",
+                                            "rect": [0, 0, 2, 2], "border": [1, 0, 1, 0]}})";
+    AssetRef<Sprite> sprite = assets_->Load<Sprite>("ui/sprites/strip");
+    ASSERT_TRUE(sprite);
+    ASSERT_NE(sprite->texture(), nullptr);
+    EXPECT_EQ(sprite->texture()->width(), 4);
+    EXPECT_EQ(sprite->texture()->height(), 2);
+    EXPECT_EQ(sprite->texture()->GetPixel(0, 0), Color::Red);
+    EXPECT_EQ(sprite->rect().width, 2);
+    EXPECT_EQ(sprite->uv(), Vec4(0, 0, 0.5f, 1));
+    EXPECT_EQ(sprite->border(), Vec4(1, 0, 1, 0));
 }
 
 TEST_F(UiLayoutFile, AMissingLayoutIsReportedAndGivesNothing) {
