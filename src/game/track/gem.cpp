@@ -50,6 +50,7 @@ void Gem::Update() {
         return;
     Car* car = FindCar();
     const engine::Transform* target = car ? car->PowerupAttachPoint() : nullptr;
+    // A car without an attach point draws crowns to its own origin.
     if (!target)
         target = car ? &car->transform() : nullptr;
     if (!target)
