@@ -40,6 +40,10 @@ public:
     // colour (tint and group alpha applied). pixel_scale is screen pixels per canvas unit (text
     // uses it to rasterise crisply). The default is one quad over the rectangle.
     virtual void PopulateMesh(UiMesh& mesh, const Rect& rect, Color colour, float pixel_scale);
+    // Whether the batch may move each quad of the geometry to whole screen pixels when the
+    // graphic is drawn at its canvas's scale (text: glyph bitmaps then meet the pixel grid and
+    // stay sharp).
+    virtual bool SnapQuadsToPixels() const { return false; }
     // Whether a screen point inside the rectangle counts as a hit (images with holes may say no).
     virtual bool IsRaycastLocationValid(Vec2 /*local_point*/) const { return true; }
 

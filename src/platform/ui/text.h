@@ -59,6 +59,7 @@ public:
     const LaidOutText& Layout(float pixel_scale = 1.0f);
 
     Texture* mainTexture() const override;
+    bool SnapQuadsToPixels() const override { return true; }
     void PopulateMesh(UiMesh& mesh, const Rect& rect, Color colour, float pixel_scale) override;
 
     static void Reflect(TypeBuilder<TextGraphic>& t);

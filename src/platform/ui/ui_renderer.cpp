@@ -134,6 +134,17 @@ void UiRenderer::Append(Graphic& graphic, const UiNodeState& state) {
         out->clip = clip;
         ++out;
     }
+    // Glyph bitmaps are rasterised at the canvas scale: at that scale, whole pixels keep them
+    // sharp. (Scaled objects stretch their glyphs anyway, so they are left where they fall.)
+    const Vec2 scale = glm::abs(state.space.scale);
+    if (graphic.SnapQuadsToPixels() && std::abs(scale.x - pixel_scale) < 1e-4f &&
+        std::abs(scale.y - pixel_scale) < 1e-4f) {
+        for (std::size_t q = base; q + 3 < vertices_.size(); q += 4) {
+            const Vec2 delta = glm::round(vertices_[q].position) - vertices_[q].position;
+            for (std::size_t k = q; k < q + 4; ++k)
+                vertices_[k].position += delta;
+        }
+    }
     if (draws_.empty() || draws_.back().texture != texture)
         draws_.push_back(UiDrawCall{texture, static_cast<std::uint32_t>(indices_.size()), 0});
     const std::size_t first = indices_.size();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/texture.h"
 #include "platform/ui/canvas_group.h"
@@ -138,13 +139,22 @@ TEST_F(Batch, TextKeepsItsGlyphsWhenItsObjectIsScaledAndFollowsTheCanvasScale) {
             max_x = std::max(max_x, v.position.x - 100);
         return max_x;
     };
+    // At the canvas scale every glyph quad sits on whole pixels, so the bitmaps stay sharp.
     const float one = extent();
     ASSERT_GT(one, 0);
-    // A pop-in scale stretches the same glyphs: exactly proportional, no new sizes rasterised.
-    label.SetLocalScale({2, 2});
-    EXPECT_NEAR(extent(), 2 * one, 1e-3f);
-    label.SetLocalScale({1.37f, 1.37f});
-    EXPECT_NEAR(extent(), 1.37f * one, 1e-3f);
+    for (const UiBatchVertex& v : ui.Vertices()) {
+        EXPECT_EQ(v.position.x, std::round(v.position.x));
+        EXPECT_EQ(v.position.y, std::round(v.position.y));
+    }
+    // A pop-in scale stretches the same glyphs: exactly proportional, no new sizes rasterised
+    // (and no snapping).
+    label.SetLocalScale({1.5f, 1.5f});
+    const float at_one_and_a_half = extent();
+    EXPECT_NEAR(at_one_and_a_half, 1.5f * one, 1.0f);
+    label.SetLocalScale({3, 3});
+    EXPECT_NEAR(extent(), 2 * at_one_and_a_half, 1e-3f);
+    label.SetLocalScale({0.75f, 0.75f});
+    EXPECT_NEAR(extent(), 0.5f * at_one_and_a_half, 1e-3f);
     // The canvas scale does pick the raster size: hinted at twice the pixels, the width is
     // near, not exactly, twice.
     label.SetLocalScale({1, 1});
