@@ -10,7 +10,6 @@
 #include "platform/render/shader_program.h"
 #include "platform/render/shader_source.h"
 #include "platform/render/texture.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/text_engine.h"
 #include "platform/ui/ui_walk.h"
 
@@ -240,22 +239,6 @@ void UiRenderer::Draw(int pixel_width, int pixel_height) {
                                                sizeof(std::uint32_t)));
     }
     gpu::SetBlend(BlendMode::Opaque);
-}
-
-std::unique_ptr<UiSystem> UiSystem::Install(Engine& engine) {
-    return std::unique_ptr<UiSystem>(new UiSystem(engine));
-}
-
-UiSystem::UiSystem(Engine& engine) : engine_(engine), events_(EventSystem::Install(engine)) {
-    hook_ = engine_.AddHook(FramePhase::Render, [this] {
-        const Vec2 screen = Canvas::ScreenSize();
-        renderer_.Render(engine_, static_cast<int>(screen.x), static_cast<int>(screen.y));
-    });
-}
-
-UiSystem::~UiSystem() {
-    if (Engine::CurrentOrNull() == &engine_)
-        engine_.RemoveHook(hook_);
 }
 
 }  // namespace engine

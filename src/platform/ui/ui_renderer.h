@@ -21,7 +21,6 @@ namespace engine {
 
 class Canvas;
 class Engine;
-class EventSystem;
 class Graphic;
 class ShaderProgram;
 struct UiNodeState;
@@ -87,26 +86,6 @@ private:
     int u_screen_ = -1;
     int u_texture_ = -1;
     bool gpu_failed_ = false;
-};
-
-// The UI as the runner installs it: the event system (input phase) and the batch (render
-// phase, after what was hooked before it, i.e. the 3D frame).
-class UiSystem {
-public:
-    static std::unique_ptr<UiSystem> Install(Engine& engine);
-    ~UiSystem();
-    UiSystem(const UiSystem&) = delete;
-    UiSystem& operator=(const UiSystem&) = delete;
-
-    EventSystem& events() { return *events_; }
-    UiRenderer& renderer() { return renderer_; }
-
-private:
-    explicit UiSystem(Engine& engine);
-    Engine& engine_;
-    std::unique_ptr<EventSystem> events_;
-    UiRenderer renderer_;
-    int hook_ = 0;
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
-#include "platform/ui/ui_renderer.h"
+#include "platform/ui/ui_system.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace ui_test {
