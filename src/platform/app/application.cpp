@@ -17,7 +17,7 @@
 #include "platform/store/data_directory.h"
 #include "platform/store/save_store.h"
 #include "platform/tween/tween.h"
-#include "platform/ui/ui_renderer.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 
