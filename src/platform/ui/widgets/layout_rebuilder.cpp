@@ -5,6 +5,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets/layout_element.h"
 #include "platform/ui/widgets/layout_group.h"
+#include "platform/ui/widgets/layout_utility.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ namespace {
 
 bool HasActiveLayoutGroup(const GameObject& object) {
     for (const auto& c : object.Components()) {
-        if (c->IsActiveAndEnabled() && dynamic_cast<const LayoutGroup*>(c.get()))
+        if (c->IsActiveAndEnabled() && layout_utility::RolesOf(*c).group)
             return true;
     }
     return false;
@@ -20,7 +21,7 @@ bool HasActiveLayoutGroup(const GameObject& object) {
 
 LayoutController* FirstController(const GameObject& object) {
     for (const auto& c : object.Components()) {
-        if (auto* controller = dynamic_cast<LayoutController*>(c.get());
+        if (LayoutController* controller = layout_utility::RolesOf(*c).controller;
             controller && controller->IsActiveAndEnabled()) {
             return controller;
         }
@@ -34,8 +35,10 @@ void CalculateInput(RectTransform& rect, int axis) {
         return;
     bool any = false;
     for (const auto& c : object.Components()) {
-        if (c->IsActiveAndEnabled() &&
-            (dynamic_cast<LayoutSource*>(c.get()) || dynamic_cast<LayoutController*>(c.get()))) {
+        if (!c->IsActiveAndEnabled())
+            continue;
+        const layout_utility::LayoutRoles roles = layout_utility::RolesOf(*c);
+        if (roles.source || roles.controller) {
             any = true;
             break;
         }
@@ -55,7 +58,7 @@ void CalculateInput(RectTransform& rect, int axis) {
         Component* c = components[i].get();
         if (!c->IsActiveAndEnabled())
             continue;
-        if (auto* source = dynamic_cast<LayoutSource*>(c)) {
+        if (LayoutSource* source = layout_utility::RolesOf(*c).source) {
             if (axis == 0) {
                 source->CalculateLayoutInputHorizontal();
             } else {
@@ -73,7 +76,7 @@ void Control(RectTransform& rect, int axis) {
     const auto& components = object.Components();
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < components.size(); ++i) {
-            auto* controller = dynamic_cast<LayoutController*>(components[i].get());
+            LayoutController* controller = layout_utility::RolesOf(*components[i]).controller;
             if (!controller || !controller->IsActiveAndEnabled())
                 continue;
             if (controller->IsSelfController() != (pass == 0))

@@ -7,6 +7,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/widgets/layout_element.h"
+#include "platform/ui/widgets/layout_group.h"
+#include "platform/ui/widgets/layout_rebuilder.h"
 
 namespace engine::layout_utility {
 
@@ -65,6 +67,32 @@ struct Best {
 
 }  // namespace
 
+LayoutRoles RolesOf(Component& component) {
+    LayoutRoles roles;
+    const TypeInfo& type = component.Type();
+    if (!type.IsRegistered()) {
+        roles.source = dynamic_cast<LayoutSource*>(&component);
+        roles.controller = dynamic_cast<LayoutController*>(&component);
+        roles.element = dynamic_cast<LayoutElement*>(&component);
+        roles.group = dynamic_cast<LayoutGroup*>(&component);
+        return roles;
+    }
+    // A registered base chain is the C++ one, so these casts are exact.
+    if (type.IsA(TypeOf<LayoutElement>())) {
+        auto* element = static_cast<LayoutElement*>(&component);
+        roles.element = element;
+        roles.source = element;
+    } else if (type.IsA(TypeOf<LayoutController>())) {
+        roles.controller = static_cast<LayoutController*>(&component);
+        if (type.IsA(TypeOf<LayoutGroup>())) {
+            auto* group = static_cast<LayoutGroup*>(&component);
+            roles.group = group;
+            roles.source = group;
+        }
+    }
+    return roles;
+}
+
 LayoutSizes GetSizes(const RectTransform& rect, int axis) {
     Best min{0};
     Best preferred{0};
@@ -78,16 +106,39 @@ LayoutSizes GetSizes(const RectTransform& rect, int axis) {
             continue;
         int priority = 0;
         float values[3];
-        if (auto* source = dynamic_cast<const LayoutSource*>(component)) {
+        // Exact core types first: most components on UI objects are these.
+        const TypeInfo* type = &component->Type();
+        if (type == &TypeOf<Text>() || type == &TypeOf<TextLabel>()) {
+            const auto& text = static_cast<const TextGraphic&>(*component);
+            for (int p = 0; p < 3; ++p)
+                values[p] = FromText(text, static_cast<Property>(p), axis);
+        } else if (type == &TypeOf<Image>()) {
+            const auto& image = static_cast<const Image&>(*component);
+            for (int p = 0; p < 3; ++p)
+                values[p] = FromImage(image, static_cast<Property>(p), axis);
+        } else if (LayoutSource* source = RolesOf(const_cast<Component&>(*component)).source) {
             priority = source->layoutPriority();
             for (int p = 0; p < 3; ++p)
                 values[p] = FromSource(*source, static_cast<Property>(p), axis);
-        } else if (auto* text = dynamic_cast<const TextGraphic*>(component)) {
+        } else if (!type->IsRegistered()) {
+            // Graphics of other kinds (a derived text or image) are only known by a cast.
+            if (auto* text = dynamic_cast<const TextGraphic*>(component)) {
+                for (int p = 0; p < 3; ++p)
+                    values[p] = FromText(*text, static_cast<Property>(p), axis);
+            } else if (auto* image = dynamic_cast<const Image*>(component)) {
+                for (int p = 0; p < 3; ++p)
+                    values[p] = FromImage(*image, static_cast<Property>(p), axis);
+            } else {
+                continue;
+            }
+        } else if (type->IsA(TypeOf<TextGraphic>())) {
+            const auto& text = static_cast<const TextGraphic&>(*component);
             for (int p = 0; p < 3; ++p)
-                values[p] = FromText(*text, static_cast<Property>(p), axis);
-        } else if (auto* image = dynamic_cast<const Image*>(component)) {
+                values[p] = FromText(text, static_cast<Property>(p), axis);
+        } else if (type->IsA(TypeOf<Image>())) {
+            const auto& image = static_cast<const Image&>(*component);
             for (int p = 0; p < 3; ++p)
-                values[p] = FromImage(*image, static_cast<Property>(p), axis);
+                values[p] = FromImage(image, static_cast<Property>(p), axis);
         } else {
             continue;
         }
@@ -119,10 +170,8 @@ bool TakesPartInLayout(const GameObject& object) {
     for (const auto& c : object.Components()) {
         if (!c->IsActiveAndEnabled())
             continue;
-        if (auto* element = dynamic_cast<const LayoutElement*>(c.get());
-            element && element->ignoreLayout()) {
+        if (const LayoutElement* element = RolesOf(*c).element; element && element->ignoreLayout())
             return false;
-        }
     }
     return true;
 }
