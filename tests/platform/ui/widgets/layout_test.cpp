@@ -329,6 +329,34 @@ TEST_F(LayoutTest, TextReportsItsPreferredSize) {
     EXPECT_GT(column.rect().height, 2.5f * one_line);
 }
 
+// A component of a type without a registration still reports through the slower path.
+class FixedWidth : public engine::Component, public engine::LayoutSource {
+public:
+    float minWidth() const override { return -1; }
+    float preferredWidth() const override { return 70; }
+    float flexibleWidth() const override { return -1; }
+    float minHeight() const override { return -1; }
+    float preferredHeight() const override { return -1; }
+    float flexibleHeight() const override { return -1; }
+    int layoutPriority() const override { return 2; }
+};
+
+TEST_F(LayoutTest, UnregisteredSourcesAndDerivedElementsCount) {
+    struct Ignoring : LayoutElement {
+        Ignoring() { SetIgnoreLayout(true); }
+    };
+    RectTransform& group = Group(300, 100);
+    group.gameObject().AddComponent<HorizontalLayoutGroup>().SetChildForceExpandWidth(false);
+    RectTransform& a = Child(group, -1, 50, -1);  // priority 1 says 50, the custom 2 says 70
+    a.gameObject().AddComponent<FixedWidth>();
+    RectTransform& skipped = Child(group);
+    skipped.gameObject().AddComponent<Ignoring>();
+    RectTransform& b = Child(group, -1, 50, -1);
+    IdleFrame();
+    ExpectRect(a, {0, 0, 70, 100});
+    ExpectRect(b, {70, 0, 50, 100});
+}
+
 TEST_F(LayoutTest, ForcedRebuildAppliesAtOnce) {
     RectTransform& group = Group(300, 100);
     group.gameObject().AddComponent<HorizontalLayoutGroup>().SetChildForceExpandWidth(false);
