@@ -310,7 +310,8 @@ void Traffic::Update() {
     RoadMesh* mesh = _currentMesh.Get();
     if (!triggerMesh || triggerMesh == mesh)
         return;
-    const Car* car = PlayerCar();
+    // Every frame: the found car or the car's instance, never a search of the scene.
+    const Car* car = _car.Get() ? _car.Get() : Car::Instance();
     if (car && mesh && car->CurrentMesh() == mesh)
         Triggered();
 }
