@@ -28,7 +28,7 @@ std::unique_ptr<EventSystem> EventSystem::Install(Engine& engine) {
     return std::unique_ptr<EventSystem>(new EventSystem(engine));
 }
 
-EventSystem::EventSystem(Engine& engine) : previous_(current_), engine_(engine) {
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {
     current_ = this;
     pointer_.eventSystem = this;
     hits_.reserve(16);
@@ -40,8 +40,9 @@ EventSystem::EventSystem(Engine& engine) : previous_(current_), engine_(engine) 
 EventSystem::~EventSystem() {
     if (Engine::CurrentOrNull() == &engine_)
         engine_.RemoveHook(hook_);
+    // No earlier system comes back: it may be gone by now.
     if (current_ == this)
-        current_ = previous_;
+        current_ = nullptr;
 }
 
 bool EventSystem::PointerTakenByUI() {

@@ -48,7 +48,8 @@ struct RaycastResult {
 
 class EventSystem {
 public:
-    // Adds the input-phase hook; the returned system is current until destroyed.
+    // Adds the input-phase hook; the returned system is current until destroyed or until
+    // another is installed (then none is current once it goes).
     static std::unique_ptr<EventSystem> Install(Engine& engine);
     ~EventSystem();
     EventSystem(const EventSystem&) = delete;
@@ -90,7 +91,6 @@ private:
     void ProcessSubmit();
 
     static inline EventSystem* current_ = nullptr;
-    EventSystem* previous_ = nullptr;
     Engine& engine_;
     Engine::HookId hook_ = 0;
     PointerEventData pointer_;

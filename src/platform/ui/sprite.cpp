@@ -98,6 +98,11 @@ void Sprite::Resolve() const {
     if (!builtin_.empty()) {
         if (auto s = Builtin(builtin_)) {
             texture_ = s->texture_;
+            // The built-in's region of the atlas; a rect in the file is relative to it.
+            const Rect region = s->rect_;
+            rect_ = rect_.width > 0 && rect_.height > 0
+                        ? Rect{region.x + rect_.x, region.y + rect_.y, rect_.width, rect_.height}
+                        : region;
             // A built-in's slice border applies unless the file set one.
             if (border_ == Vec4(0.0f))
                 border_ = s->border_;

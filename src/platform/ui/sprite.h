@@ -57,7 +57,7 @@ private:
     mutable bool resolved_ = false;
     std::string builtin_;
     std::string texture_path_;
-    Rect rect_{};
+    mutable Rect rect_{};        // a built-in fills in its atlas region on first use
     mutable Vec4 border_{0.0f};  // a built-in fills it in on first use
     std::string name_;
 };

@@ -112,6 +112,9 @@ TEST_F(UiLayoutFile, LoadsEveryComponentWithItsFields) {
     ASSERT_NE(panel_image->sprite(), nullptr);
     EXPECT_NE(panel_image->sprite()->texture(), nullptr);
     EXPECT_GT(panel_image->sprite()->border().x, 0);
+    // The same region of the atlas as the built-in itself, not the whole atlas.
+    EXPECT_EQ(panel_image->sprite()->rect().width, 64);
+    EXPECT_EQ(panel_image->sprite()->uv(), Sprite::Builtin("RoundedRect")->uv());
     EXPECT_EQ(panel_image->type(), ImageType::Sliced);
     EXPECT_NEAR(panel_image->color().a, 0xCC / 255.0f, 1e-6f);
     EXPECT_FALSE(panel_image->raycastTarget());
