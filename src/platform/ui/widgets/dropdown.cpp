@@ -99,6 +99,12 @@ void DropdownBase::RefreshShownValue() {
     }
 }
 
+void DropdownBase::SetTemplate(RectTransform* rect) {
+    template_ = rect;
+    if (rect)
+        rect->gameObject().SetActive(false);
+}
+
 void DropdownBase::SetOptions(std::vector<DropdownOption> options) {
     options_ = std::move(options);
     value_ = Clamped(value_);

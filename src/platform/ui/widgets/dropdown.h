@@ -67,7 +67,8 @@ public:
     Image* itemImage() const { return item_image_.Get(); }
     void SetItemImage(Image* image) { item_image_ = image; }
     RectTransform* templateRect() const { return template_.Get(); }
-    void SetTemplate(RectTransform* rect) { template_ = rect; }
+    // The template is hidden: only its copies show.
+    void SetTemplate(RectTransform* rect);
 
     // The label components of this kind (Text or TextLabel).
     virtual TextGraphic* CaptionLabel() const = 0;

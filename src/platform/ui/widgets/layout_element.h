@@ -5,6 +5,10 @@
 // text components (preferred size of their text) and images (their sprite's size). For each
 // value the source with the highest layoutPriority wins, ties taking the largest value; a value
 // below 0 means "no opinion" (see layout_utility.h).
+//
+// The layout walks recognise sources and controllers by their registered types: a custom one
+// should derive from LayoutElement or a layout group and register that base. Components of
+// types without a registration are recognised too, through slower casts.
 
 #include "platform/core/component.h"
 
