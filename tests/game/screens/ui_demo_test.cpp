@@ -97,15 +97,18 @@ TEST_F(UIDemoScreen, LoadsAndBindsEveryComponentWithoutMistakes) {
     ASSERT_NE(binding, nullptr);
     EXPECT_TRUE(binding->HasBound());
     // Initial values written by the context before the UI existed reached the labels.
-    EXPECT_EQ(Find("Panel/Title").GetComponent<engine::Text>()->text(), "Binding demo");
-    EXPECT_EQ(Find("Panel/Presses").GetComponent<engine::Text>()->text(), "Pressed 0 times");
-    EXPECT_EQ(Find("Panel/VolumeText").GetComponent<engine::Text>()->text(), "Volume 0.50");
-    EXPECT_EQ(Find("Panel/QualityText").GetComponent<engine::Text>()->text(), "Quality: Medium");
-    EXPECT_TRUE(Find("Panel/Details").activeSelf());
+    EXPECT_EQ(Find("SafeArea/Panel/Title").GetComponent<engine::Text>()->text(), "Binding demo");
+    EXPECT_EQ(Find("SafeArea/Panel/Presses").GetComponent<engine::Text>()->text(),
+              "Pressed 0 times");
+    EXPECT_EQ(Find("SafeArea/Panel/VolumeText").GetComponent<engine::Text>()->text(),
+              "Volume 0.50");
+    EXPECT_EQ(Find("SafeArea/Panel/QualityText").GetComponent<engine::Text>()->text(),
+              "Quality: Medium");
+    EXPECT_TRUE(Find("SafeArea/Panel/Details").activeSelf());
 }
 
 TEST_F(UIDemoScreen, AValueWrittenToAHolderShowsWhereItsTextIs) {
-    const Rect title = ScreenRect("Panel/Title");
+    const Rect title = ScreenRect("SafeArea/Panel/Title");
     demo->_Title.Value("");
     IdleFrame();
     const auto empty = ReadScreen();
@@ -121,44 +124,58 @@ TEST_F(UIDemoScreen, AValueWrittenToAHolderShowsWhereItsTextIs) {
 }
 
 TEST_F(UIDemoScreen, AClickOnTheButtonCallsTheContextAndTheCountShows) {
-    const Rect presses = ScreenRect("Panel/Presses");
+    const Rect presses = ScreenRect("SafeArea/Panel/Presses");
     const auto before = ReadScreen();
-    Click(ScreenRect("Panel/Button").Center());
+    Click(ScreenRect("SafeArea/Panel/Button").Center());
     IdleFrame();
     EXPECT_EQ(demo->presses(), 1);
-    EXPECT_EQ(Find("Panel/Presses").GetComponent<engine::Text>()->text(), "Pressed 1 times");
+    EXPECT_EQ(Find("SafeArea/Panel/Presses").GetComponent<engine::Text>()->text(),
+              "Pressed 1 times");
     int outside = 0;
     EXPECT_GT(Differences(before, ReadScreen(), presses, outside), 0);
-    Click(ScreenRect("Panel/Button/Label").Center());  // on the label: bubbles to the button
+    Click(
+        ScreenRect("SafeArea/Panel/Button/Label").Center());  // on the label: bubbles to the button
     EXPECT_EQ(demo->presses(), 2);
 }
 
 TEST_F(UIDemoScreen, TheToggleHidesTheDetailsAndTheSliderReportsItsValue) {
-    Click(ScreenRect("Panel/Toggle/Box").Center());
-    EXPECT_FALSE(Find("Panel/Toggle").GetComponent<engine::Toggle>()->isOn());
-    EXPECT_FALSE(Find("Panel/Details").activeSelf());
-    Click(ScreenRect("Panel/Toggle/Label").Center());
-    EXPECT_TRUE(Find("Panel/Details").activeSelf());
+    Click(ScreenRect("SafeArea/Panel/Toggle/Box").Center());
+    EXPECT_FALSE(Find("SafeArea/Panel/Toggle").GetComponent<engine::Toggle>()->isOn());
+    EXPECT_FALSE(Find("SafeArea/Panel/Details").activeSelf());
+    Click(ScreenRect("SafeArea/Panel/Toggle/Label").Center());
+    EXPECT_TRUE(Find("SafeArea/Panel/Details").activeSelf());
 
-    const Rect volume = ScreenRect("Panel/Volume");
+    const Rect volume = ScreenRect("SafeArea/Panel/Volume");
     Click({volume.x + volume.width * 0.25f, volume.y + volume.height * 0.5f});
     EXPECT_NEAR(demo->volume(), 0.25f, 0.02f);
-    const std::string shown = Find("Panel/VolumeText").GetComponent<engine::Text>()->text();
+    const std::string shown =
+        Find("SafeArea/Panel/VolumeText").GetComponent<engine::Text>()->text();
     EXPECT_EQ(shown.substr(0, 9), "Volume 0.") << shown;
 
     // A holder write moves the widget, and the widget's change reaches the context.
     demo->_Volume.Value(0.75f);
-    EXPECT_FLOAT_EQ(Find("Panel/Volume").GetComponent<engine::Slider>()->value(), 0.75f);
+    EXPECT_FLOAT_EQ(Find("SafeArea/Panel/Volume").GetComponent<engine::Slider>()->value(), 0.75f);
     EXPECT_FLOAT_EQ(demo->volume(), 0.75f);
+}
+
+TEST_F(UIDemoScreen, ThePanelStaysInsideTheSafeArea) {
+    // A notch takes the top 40 pixels.
+    engine::SafeArea::SetOverride(Rect{0, 0, static_cast<float>(kDrawWidth), kDrawHeight - 40.0f});
+    IdleFrame();
+    const Rect panel = ScreenRect("SafeArea/Panel");
+    engine::SafeArea::ClearOverride();
+    EXPECT_LE(panel.y + panel.height, kDrawHeight - 40.0f + 0.5f);
+    EXPECT_GT(panel.height, 100.0f);
 }
 
 TEST_F(UIDemoScreen, TheDropDownFollowsItsHolderAndNamesTheChoice) {
     demo->_Quality.Value(2);
-    auto* dropDown = Find("Panel/Quality").GetComponent<engine::Dropdown>();
+    auto* dropDown = Find("SafeArea/Panel/Quality").GetComponent<engine::Dropdown>();
     EXPECT_EQ(dropDown->value(), 2);
     EXPECT_EQ(demo->quality(), 2);
-    EXPECT_EQ(Find("Panel/QualityText").GetComponent<engine::Text>()->text(), "Quality: High");
-    EXPECT_EQ(Find("Panel/Quality/Caption").GetComponent<engine::Text>()->text(), "High");
+    EXPECT_EQ(Find("SafeArea/Panel/QualityText").GetComponent<engine::Text>()->text(),
+              "Quality: High");
+    EXPECT_EQ(Find("SafeArea/Panel/Quality/Caption").GetComponent<engine::Text>()->text(), "High");
 }
 
 }  // namespace
