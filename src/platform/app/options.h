@@ -27,8 +27,8 @@ struct RunOptions {
     int height = 960;
     bool fullscreen = false;
     bool debug_overlay = false;
-    bool demo = false;  // the renderer's demo scene instead of the game  // developer overlay
-                        // visible from the start (F3 toggles it)
+    bool demo = false;     // the renderer's demo scene instead of the game  // developer overlay
+                           // visible from the start (F3 toggles it)
     bool ui_demo = false;  // the UI binding demo screen instead of the game
     bool show_help = false;
 };
