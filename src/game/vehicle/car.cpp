@@ -388,6 +388,10 @@ engine::Routine Car::DeathCo() {
     _wantedOffset = engine::Vec2(0);
     _splinePercent = 0;
     Reset();
+    // A run may already have been started from the results screen while the car waited here;
+    // it measures from the start of the new road, not from where the car died.
+    if (follower && follower->HasResult())
+        _historyPosition = follower->Result().position;
     if (CarPowerUpState* powerUps = PowerUps())
         powerUps->ResetPowerUps();
 }

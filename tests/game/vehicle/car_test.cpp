@@ -197,6 +197,23 @@ TEST_F(CarRun, DeathRaisesItsEventAfterOneAndAHalfSecondsAndResetsHalfASecondLat
     EXPECT_EQ(car->Follower()->GetPercent(), 0.0) << "parked until the next StartGame";
 }
 
+// The results screen can start the next run as soon as the death event is raised, before the
+// death routine has put the car back at the start: the new run measures from the start.
+TEST_F(CarRun, ARunStartedBeforeTheResetCountsNoDistanceForTheJumpBack) {
+    MakeLevel();
+    StartRun();
+    Frames(120);
+    car->Die(false);
+    Frames(90);  // the death event has been raised; the reset is half a second away
+    car->StartGame();
+    Frames(30);
+    ASSERT_TRUE(car->GameStarted());
+    ASSERT_EQ(car->Follower()->GetPercent(), 0.0) << "reset to the start of the new road";
+    Frames(1);
+    EXPECT_LT(car->DeltaDistance(), 1.0f);
+    EXPECT_LT(car->DistanceMoved(), 1.0f);
+}
+
 TEST_F(CarRun, InvincibilitySpeedsTheCarUpOnlyWhileItsPowerUpIsSteady) {
     MakeLevel();
     PowerUpsStandIn& powerUps = *powerups;
