@@ -50,8 +50,9 @@ void Toggle::OnEnable() {
     Selectable::OnEnable();
     ToggleGroup* group = group_.Get();
     JoinGroup(group);
+    // The one that was on goes off, and says so like any other change.
     if (is_on_ && group && group->IsActiveAndEnabled())
-        group->NotifyToggleOn(*this, false);
+        group->NotifyToggleOn(*this);
     PlayEffect(true);
 }
 

@@ -147,6 +147,20 @@ TEST_F(ToggleTest, GroupStartsWithExactlyOneOn) {
     }
 }
 
+TEST_F(ToggleTest, EnablingAToggleThatIsOnTakesOverTheGroup) {
+    auto& group = canvas.gameObject().AddComponent<ToggleGroup>();
+    Toggle& a = MakeToggle("A", 100, true, &group);
+    Toggle& b = MakeToggle("B", 200, false, &group);
+    IdleFrame();
+    b.gameObject().SetActive(false);
+    b.SetIsOnWithoutNotify(true);
+    changes.clear();
+    b.gameObject().SetActive(true);
+    EXPECT_FALSE(a.isOn());
+    EXPECT_TRUE(b.isOn());
+    EXPECT_EQ(changes, (std::vector<Change>{{&a, false}}));
+}
+
 TEST_F(ToggleTest, LeavingTheGroupAndAllOff) {
     auto& group = canvas.gameObject().AddComponent<ToggleGroup>();
     Toggle& a = MakeToggle("A", 100, true, &group);
