@@ -24,8 +24,8 @@
 
 namespace {
 
-// Deaths by cause, crowns, jumps, and what the world held at each run start: the first,
-// lowest, highest and last counts show whether objects or pooled copies pile up.
+// Deaths by cause, crowns, jumps, and what the world held a few seconds into each run: the
+// first, lowest, highest and last counts show whether objects or pooled copies pile up.
 void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
     r.Set("deaths.obstacle", stats.Deaths(RunStatistics::Cause::Obstacle));
     r.Set("deaths.traffic", stats.Deaths(RunStatistics::Cause::Traffic));
@@ -40,7 +40,7 @@ void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
     r.Set("pools.objects.available", now.objectsAvailable);
     r.Set("track.objects_placed", stats.CountPlacedObjects());
     const auto& samples = stats.Samples();
-    r.Set("run_starts.sampled", static_cast<int>(samples.size()));
+    r.Set("runs_sampled.count", static_cast<int>(samples.size()));
     if (samples.empty())
         return;
     auto range = [&](const char* key, auto field) {
@@ -50,7 +50,7 @@ void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
             low = std::min<std::int64_t>(low, field(s));
             high = std::max<std::int64_t>(high, field(s));
         }
-        const std::string k = std::string("run_starts.") + key;
+        const std::string k = std::string("runs_sampled.") + key;
         r.Set(k + ".first", static_cast<std::int64_t>(field(samples.front())));
         r.Set(k + ".min", low);
         r.Set(k + ".max", high);
@@ -64,6 +64,9 @@ void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
           [](const Sample& s) { return static_cast<std::int64_t>(s.pools.objectsInUse); });
     range("pools.objects.available",
           [](const Sample& s) { return static_cast<std::int64_t>(s.pools.objectsAvailable); });
+    range("pools.objects.total", [](const Sample& s) {
+        return static_cast<std::int64_t>(s.pools.objectsInUse + s.pools.objectsAvailable);
+    });
     range("pools.road.in_use",
           [](const Sample& s) { return static_cast<std::int64_t>(s.pools.roadInUse); });
 }

@@ -121,16 +121,21 @@ void RunStatistics::Update() {
         Attach(*car);
     }
     const bool running = car->GameStarted();
+    const double now = engine::Time::GameTime();
     if (running && !wasRunning_) {
         ++runs_;
-        Sample sample;
-        sample.objectsAlive = static_cast<std::int64_t>(engine::Engine::Current().ObjectCount());
-        sample.pools = CountPools();
-        sample.objectsPlaced = CountPlacedObjects();
-        if (samples_.size() < samples_.capacity())
-            samples_.push_back(sample);
-        else if (!samples_.empty())
-            samples_.back() = sample;
+        sampleAt_ = now + sampleDelay;
     }
     wasRunning_ = running;
+    if (!running || sampleAt_ < 0 || now < sampleAt_)
+        return;
+    sampleAt_ = -1.0;
+    Sample sample;
+    sample.objectsAlive = static_cast<std::int64_t>(engine::Engine::Current().ObjectCount());
+    sample.pools = CountPools();
+    sample.objectsPlaced = CountPlacedObjects();
+    if (samples_.size() < samples_.capacity())
+        samples_.push_back(sample);
+    else if (!samples_.empty())
+        samples_.back() = sample;
 }

@@ -12,8 +12,9 @@ class GObject;
 class PoolingSystem;
 
 // Counts what happens to the player car over a session, for the run report: deaths by cause,
-// crowns collected, jumps taken, and at every run start the objects alive and the pooled
-// objects in use and available, so a long session shows whether anything piles up.
+// crowns collected, jumps taken, and a few seconds into every run (once the road ahead has
+// loaded its objects) the objects alive and the pooled objects in use and available, so a long
+// session shows whether anything piles up.
 //
 // It listens to the car's trigger forwarding, coin event and death event; it finds the car by
 // itself (Car::Instance()) and changes nothing in the game.
@@ -30,7 +31,7 @@ public:
         int objectsInUse = 0;
         int objectsAvailable = 0;
     };
-    // What the world held when a run started.
+    // What the world held a few seconds into a run.
     struct Sample {
         std::int64_t objectsAlive = 0;
         int objectsPlaced = 0;
@@ -39,6 +40,9 @@ public:
     // Samples kept; later run starts overwrite the last one, so a very long session still
     // allocates nothing after the first frame.
     static constexpr int kMaxSamples = 512;
+
+    // Seconds into each run at which the world is sampled.
+    float sampleDelay = 5.0f;
 
     int Deaths(Cause cause) const { return deaths_[static_cast<int>(cause)]; }
     int TotalDeaths() const;
@@ -69,6 +73,7 @@ private:
     int jumps_ = 0;
     int runs_ = 0;
     bool wasRunning_ = false;
+    double sampleAt_ = -1.0;  // game time of this run's sample; negative once taken
     // The last lethal-looking contact and when it came (game time); a death whose crash time
     // matches it is put down to it.
     Cause lastHit_ = Cause::Other;

@@ -109,14 +109,26 @@ TEST_F(Statistics, PlacedObjectsAreTheActiveOnes) {
     EXPECT_EQ(stats->CountPlacedObjects(), 0);
 }
 
-TEST_F(Statistics, EveryRunStartIsSampled) {
-    Put("Obstacle", 0, 20);
-    Run(4);
-    Run(4);
-    ASSERT_EQ(stats->Samples().size(), 2u);
+TEST_F(Statistics, EveryRunIsSampledOnceAfterItsDelay) {
+    stats->sampleDelay = 2.0f;
+    Put("Obstacle", 0, 100);  // 3.3 s into the run at 30 units a second
+    car->StartGame();
+    Frames(60);  // 0.5 s to start, then 0.5 s of driving: not yet
+    EXPECT_TRUE(stats->Samples().empty());
+    Frames(120);
+    ASSERT_EQ(stats->Samples().size(), 1u);
+    Frames(180);  // the crash, the death event and the reset
+    EXPECT_EQ(stats->TotalDeaths(), 1);
+    EXPECT_EQ(stats->Samples().size(), 1u);
+    // A run cut short before its sample gives none.
+    stats->sampleDelay = 30.0f;
+    car->StartGame();
+    Frames(120);
+    car->Die(false);
+    Frames(180);
+    EXPECT_EQ(stats->Samples().size(), 1u);
+    EXPECT_EQ(stats->RunsStarted(), 2);
     EXPECT_GT(stats->Samples()[0].objectsAlive, 0);
-    // The same world at both starts (the rock's collider was switched off, not destroyed).
-    EXPECT_EQ(stats->Samples()[0].objectsAlive, stats->Samples()[1].objectsAlive);
 }
 
 }  // namespace
