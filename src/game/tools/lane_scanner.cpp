@@ -68,6 +68,22 @@ const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMes
     if (!mesh || !mesh->Spline() || step <= 0)
         return lanes_;
     const engine::LayerMask road = engine::Layers::GetMask({"road"});
+    // Nothing moves during the scan: bring the colliders up to date once, not before each of
+    // its hundred-odd rays.
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
+    const bool autoSync = world && world->autoSyncTransforms();
+    if (autoSync) {
+        world->SyncTransforms();
+        world->SetAutoSyncTransforms(false);
+    }
+    ScanFrom(mesh, percent, self, road);
+    if (autoSync)
+        world->SetAutoSyncTransforms(true);
+    return lanes_;
+}
+
+void LaneScanner::ScanFrom(const RoadMesh* mesh, double percent, const engine::GameObject* self,
+                           engine::LayerMask road) {
     std::array<engine::Vec3, kLanes * kRays> previous{};
     bool havePrevious = false;
     // The first sample point may lie behind the car (a negative start), so that what is
@@ -128,5 +144,4 @@ const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMes
         }
         havePrevious = true;
     }
-    return lanes_;
 }

@@ -45,6 +45,8 @@ public:
     const std::array<LaneView, kLanes>& Lanes() const { return lanes_; }
 
 private:
+    void ScanFrom(const RoadMesh* mesh, double percent, const engine::GameObject* self,
+                  engine::LayerMask road);
     void Look(int lane, engine::Vec3 from, engine::Vec3 to, float distance,
               const engine::GameObject* self);
 
