@@ -95,6 +95,12 @@ void ObstacleManager::ReturnObstacle(Obstacle* gObjectGroup) {
         --in_use_;
     if (_usePooling) {
         if (PoolingSystem* pool = _obstaclePooling.Get()) {
+            // Its next use picks new looks anyway; dropping these now keeps a waiting group from
+            // holding a set of looks nobody sees.
+            for (const engine::Handle<GObject>& child : gObjectGroup->Children()) {
+                if (GObject* object = child.Get())
+                    object->DestroyDisplayObject();
+            }
             pool->DeactivateGO(gObjectGroup->GetGroupID(), &gObjectGroup->gameObject());
             return;
         }

@@ -145,6 +145,16 @@ TEST_F(RoadLink, SegmentsPlaceGroupsAndGiveThemBackSoThePoolStaysWhole) {
                                      [](GObject* o) { return o->DisplayObject() != nullptr; });
     EXPECT_GT(shown, 0);
     EXPECT_EQ(static_cast<long>(looks.size()), static_cast<long>(shown));
+    // Groups waiting in the pool hold no looks, so the objects alive follow the road ahead.
+    int waiting = 0;
+    for (GObject* object : objects) {
+        const Obstacle* group = object->ParentObstacle();
+        if (group && !group->gameObject().activeInHierarchy()) {
+            ++waiting;
+            EXPECT_EQ(object->DisplayObject(), nullptr) << object->gameObject().name();
+        }
+    }
+    EXPECT_GT(waiting, 0);
 }
 
 }  // namespace
