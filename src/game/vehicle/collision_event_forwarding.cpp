@@ -4,9 +4,9 @@ void CollisionEventForwarding::TriggerColliderEvent::Invoke(engine::Collider& co
     // By index: a listener may add another; the new one hears from the next contact on.
     const std::size_t count = listeners_.size();
     for (std::size_t i = 0; i < count && i < listeners_.size(); ++i) {
-        Callback callback = listeners_[i];
-        if (callback)
-            callback(collider);
+        const std::shared_ptr<const Callback> callback = listeners_[i];
+        if (*callback)
+            (*callback)(collider);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -15,13 +16,17 @@ public:
     class TriggerColliderEvent {
     public:
         using Callback = std::function<void(engine::Collider&)>;
-        void Add(Callback callback) { listeners_.push_back(std::move(callback)); }
+        void Add(Callback callback) {
+            listeners_.push_back(std::make_shared<const Callback>(std::move(callback)));
+        }
         void Clear() { listeners_.clear(); }
         std::size_t Count() const { return listeners_.size(); }
         void Invoke(engine::Collider& collider);
 
     private:
-        std::vector<Callback> listeners_;
+        // Shared, so a contact holds its listener alive through the call (a listener may add
+        // another or clear the list) without copying the callable, which would allocate.
+        std::vector<std::shared_ptr<const Callback>> listeners_;
     };
 
     TriggerColliderEvent Event_HitTrigger;

@@ -214,6 +214,32 @@ INSTANTIATE_TEST_SUITE_P(Car, ObstacleHits,
                              return info.param.name;
                          });
 
+// A listener may clear the list or add another while a contact is passed on: the one running
+// finishes, the cleared ones are not called, and an added one hears from the next contact on.
+TEST_F(Contacts, ForwardingSurvivesListenersChangingTheList) {
+    engine::GameObject& object = engine::GameObject::Create("Volume");
+    auto& volume = object.AddComponent<engine::BoxCollider>(engine::Vec3(0), engine::Vec3(1));
+    auto& forwarding = object.AddComponent<CollisionEventForwarding>();
+    CollisionEventForwarding::TriggerColliderEvent& event = forwarding.Event_HitTrigger;
+    std::vector<std::string> heard;
+    event.Add([&](engine::Collider&) {
+        heard.push_back("adder");
+        if (event.Count() == 2)
+            event.Add([&](engine::Collider&) { heard.push_back("added"); });
+    });
+    event.Add([&, big = std::string(64, 'x')](engine::Collider&) {
+        heard.push_back("clearer");
+        event.Clear();
+        heard.push_back(big.substr(0, 1));  // its captures are still alive
+    });
+    forwarding.OnTriggerEnter(volume);
+    EXPECT_EQ(heard, (std::vector<std::string>{"adder", "clearer", "x"}));
+    EXPECT_EQ(event.Count(), 0u);
+    event.Add([&](engine::Collider&) { heard.push_back("late"); });
+    forwarding.OnTriggerEnter(volume);
+    EXPECT_EQ(heard.back(), "late");
+}
+
 TEST_F(Contacts, AnObstacleWithoutParticlesStillKills) {
     MakeContactLevel();
     Place("Obstacle", 8);
