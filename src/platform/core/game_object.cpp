@@ -54,20 +54,20 @@ void GameObject::MoveToScene(GameObject& root, Scene& scene) {
     Scene* from = root.scene_;
     if (from == &scene)
         return;
-    std::vector<GameObject*> subtree;
-    root.VisitHierarchy(true, [&](const GameObject& o) {
-        subtree.push_back(const_cast<GameObject*>(&o));
-        return true;
-    });
-    for (GameObject* o : subtree) {
+    // Moved while visiting: ownership changes hands between the scenes' lists, the hierarchy
+    // being walked stays as it is, so no list of the subtree is needed (objects re-parented
+    // across scenes while running would otherwise allocate one each time).
+    root.VisitHierarchy(true, [&](const GameObject& visited) {
+        auto* o = const_cast<GameObject*>(&visited);
         auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
                                [o](const auto& p) { return p.get() == o; });
         if (it == from->objects_.end())
-            continue;
+            return true;
         scene.objects_.push_back(std::move(*it));
         from->objects_.erase(it);
         o->scene_ = &scene;
-    }
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // A running world must not touch the heap frame after frame.
 #include <gtest/gtest.h>
 
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "support/allocation_counter.h"
 #include "support/busy_world.h"
 #include "support/engine_fixture.h"
@@ -16,6 +18,30 @@ TEST_F(SteadyState, FramesAllocateNothingOnceWarm) {
     Frames(600);
     EXPECT_EQ(window.Allocations(), 0u);
     EXPECT_GT(engine.scheduler().RunningCount(), 999u);
+}
+
+// Re-parenting a small tree between an object of the loaded scene and one kept across loads
+// moves it between the scenes without a scratch list, once the scenes' lists have room.
+TEST_F(SteadyState, ReparentingAcrossScenesAllocatesNothing) {
+    engine::GameObject& kept = engine::GameObject::Create("Kept");
+    engine.DontDestroyOnLoad(kept);
+    engine::GameObject& local = engine::GameObject::Create("Local");
+    engine::GameObject& tree = engine::GameObject::Create("Tree");
+    for (const char* name : {"A", "B", "C"})
+        engine::GameObject::Create(name).transform().SetParent(&tree.transform(), false);
+    auto round_trip = [&] {
+        tree.transform().SetParent(&kept.transform(), true);
+        tree.transform().SetParent(&local.transform(), true);
+    };
+    round_trip();
+    testing_support::AllocationWindow window;
+    for (int i = 0; i < 5; ++i)
+        round_trip();
+    EXPECT_EQ(window.Allocations(), 0u);
+    tree.transform().SetParent(&kept.transform(), true);
+    EXPECT_EQ(tree.scene(), kept.scene());
+    EXPECT_EQ(tree.transform().Children()[2]->gameObject().scene(), kept.scene());
+    EXPECT_NE(kept.scene(), local.scene());
 }
 
 TEST_F(SteadyState, TheCounterSeesAllocations) {
