@@ -27,11 +27,9 @@ void LaneScanner::Look(int lane, engine::Vec3 from, engine::Vec3 to, float dista
     if (length <= 1e-4f)
         return;
     const engine::Ray ray(from, delta / length);
-    const engine::LayerMask mask =
-        engine::Layers::kEverything & ~engine::Layers::GetMask({"road", "Ignore Raycast"});
     const int count =
-        engine::Physics::RaycastAll(ray, length, hits_.data(), static_cast<int>(hits_.size()), mask,
-                                    engine::TriggerInteraction::Collide);
+        engine::Physics::RaycastAll(ray, length, hits_.data(), static_cast<int>(hits_.size()),
+                                    lookMask_, engine::TriggerInteraction::Collide);
     LaneView& view = lanes_[static_cast<std::size_t>(lane)];
     for (int i = 0; i < count; ++i) {
         const engine::RaycastHit& hit = hits_[static_cast<std::size_t>(i)];
@@ -67,7 +65,9 @@ const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMes
     }
     if (!mesh || !mesh->Spline() || step <= 0)
         return lanes_;
+    // Layer names are looked up once a scan, not for each ray.
     const engine::LayerMask road = engine::Layers::GetMask({"road"});
+    lookMask_ = engine::Layers::kEverything & ~engine::Layers::GetMask({"road", "Ignore Raycast"});
     // Nothing moves during the scan: bring the colliders up to date once, not before each of
     // its hundred-odd rays.
     engine::PhysicsWorld* world = engine::PhysicsWorld::Current();

@@ -54,6 +54,7 @@ private:
     static constexpr int kMaxCrowns = 16;
 
     std::array<LaneView, kLanes> lanes_{};
+    engine::LayerMask lookMask_ = 0;  // what the look-ahead rays see: all but the road
     std::array<engine::RaycastHit, 8> hits_{};
     // The crowns already counted in each lane this scan: several rays see the same one.
     std::array<std::array<const engine::Collider*, kMaxCrowns>, kLanes> crownsSeen_{};
