@@ -289,13 +289,17 @@ void Engine::DestroyNow(GameObject& object) {
     if (object.free_marked_)
         return;
     object.MarkDestroyRequested();
-    // Disable the whole hierarchy first, then destroy, parents before children.
-    std::vector<GameObject*> subtree;
+    // Disable the whole hierarchy first, then destroy, parents before children. The list is
+    // kept between calls so that taking a tree down does not allocate; an OnDestroy that takes
+    // down another tree stacks its list after this one, hence indices, not iterators.
+    const std::size_t first = destroy_subtrees_.size();
     object.VisitHierarchy(true, [&](const GameObject& o) {
-        subtree.push_back(const_cast<GameObject*>(&o));
+        destroy_subtrees_.push_back(const_cast<GameObject*>(&o));
         return true;
     });
-    for (GameObject* o : subtree) {
+    const std::size_t last = destroy_subtrees_.size();
+    for (std::size_t n = first; n < last; ++n) {
+        GameObject* o = destroy_subtrees_[n];
         o->free_marked_ = true;
         o->MarkDestroyRequested();
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -303,11 +307,13 @@ void Engine::DestroyNow(GameObject& object) {
             SetLive(*o->components_[i], false);
         }
     }
-    for (GameObject* o : subtree) {
+    for (std::size_t n = first; n < last; ++n) {
+        GameObject* o = destroy_subtrees_[n];
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             DestroyComponentNow(*o->components_[i]);
         }
     }
+    destroy_subtrees_.resize(first);
     object.transform().SetParent(nullptr, false);
     if (Scene* scene = object.scene())
         std::erase(scene->roots_, &object.transform());

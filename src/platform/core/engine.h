@@ -181,6 +181,8 @@ private:
     std::vector<Handle<Component>> pending_starts_;
     std::vector<Handle<Component>> starts_in_progress_;
     std::vector<GameObject*> destroy_objects_;
+    // The hierarchies DestroyNow is taking down, nested calls stacked after the outer ones.
+    std::vector<GameObject*> destroy_subtrees_;
     std::vector<Component*> destroy_components_;
     std::vector<DelayedDestroy> delayed_destroys_;
     int lifecycle_suspended_ = 0;

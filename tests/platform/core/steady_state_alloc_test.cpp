@@ -44,6 +44,24 @@ TEST_F(SteadyState, ReparentingAcrossScenesAllocatesNothing) {
     EXPECT_NE(kept.scene(), local.scene());
 }
 
+// Taking a tree down frees it without building a list of it each time.
+TEST_F(SteadyState, DestroyingATreeAllocatesNothing) {
+    auto make_tree = [] {
+        engine::GameObject& root = engine::GameObject::Create("Root");
+        for (const char* name : {"A", "B", "C", "D"})
+            engine::GameObject::Create(name).transform().SetParent(&root.transform(), false);
+        return &root;
+    };
+    engine::GameObject* warm = make_tree();
+    engine::GameObject* tree = make_tree();
+    engine.DestroyImmediate(*warm);
+    const std::size_t objects = engine.ObjectCount();
+    testing_support::AllocationWindow window;
+    engine.DestroyImmediate(*tree);
+    EXPECT_EQ(window.Allocations(), 0u);
+    EXPECT_EQ(engine.ObjectCount(), objects - 5);
+}
+
 TEST_F(SteadyState, TheCounterSeesAllocations) {
     testing_support::AllocationWindow window;
     // Through a volatile pointer so the compiler cannot drop the pair.
