@@ -1,6 +1,7 @@
 #include "platform/render/shape_renderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/render/material.h"
@@ -24,6 +25,69 @@ std::shared_ptr<Material> SharedShapeMaterial() {
     return material;
 }
 
+// What a shape's mesh depends on. Shapes that agree on all of it draw the same mesh.
+struct ShapeKey {
+    ShapeRenderer::Shape shape;
+    Vec3 size;
+    float radius;
+    float radius2;
+    int segments;
+    Color color;
+
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct CachedShape {
+    ShapeKey key;
+    std::weak_ptr<Mesh> mesh;
+};
+
+// Every copy of a look (a rock, a crate, a crown) would otherwise build its own identical mesh
+// each time a group is placed. Entries are weak: a mesh goes when its last shape does.
+std::vector<CachedShape>& ShapeCache() {
+    static std::vector<CachedShape> cache;
+    return cache;
+}
+
+std::shared_ptr<Mesh> BuildShape(const ShapeKey& k) {
+    const int n = k.segments;
+    switch (k.shape) {
+        case ShapeRenderer::Shape::Box:
+            return CreateBox(k.size, k.color);
+        case ShapeRenderer::Shape::RoundedBox:
+            return CreateRoundedBox(k.size, k.radius2, std::max(n / 4, 1), k.color);
+        case ShapeRenderer::Shape::Sphere:
+            return CreateSphere(k.radius, std::max(n, 3), std::max(n / 2, 2), k.color);
+        case ShapeRenderer::Shape::Icosphere:
+            return CreateIcosphere(k.radius, std::clamp(n / 6, 0, 4), k.color);
+        case ShapeRenderer::Shape::Cylinder:
+            return CreateCylinder(k.radius, k.size.y, std::max(n, 3), k.color);
+        case ShapeRenderer::Shape::Cone:
+            return CreateCone(k.radius, k.size.y, std::max(n, 3), k.color);
+        case ShapeRenderer::Shape::Plane:
+            return CreatePlane(Vec2(k.size.x, k.size.z), n, n, k.color);
+        case ShapeRenderer::Shape::Ramp:
+            return CreateRamp(k.size, k.color);
+        case ShapeRenderer::Shape::Torus:
+            return CreateTorus(k.radius, k.radius2, std::max(n, 3), std::max(n / 2, 3), k.color);
+    }
+    return CreateBox(k.size, k.color);
+}
+
+std::shared_ptr<Mesh> SharedShapeMesh(const ShapeKey& key) {
+    std::vector<CachedShape>& cache = ShapeCache();
+    for (const CachedShape& entry : cache) {
+        if (entry.key == key) {
+            if (auto mesh = entry.mesh.lock())
+                return mesh;
+        }
+    }
+    std::erase_if(cache, [&](const CachedShape& e) { return e.key == key || e.mesh.expired(); });
+    auto mesh = BuildShape(key);
+    cache.push_back({key, mesh});
+    return mesh;
+}
+
 }  // namespace
 
 void Reflect(TypeBuilder<ShapeRenderer::Shape>& t) {
@@ -44,36 +108,7 @@ void ShapeRenderer::Reflect(TypeBuilder<ShapeRenderer>& t) {
 }
 
 void ShapeRenderer::Awake() {
-    const int n = std::clamp(segments, 1, 256);
-    switch (shape) {
-        case Shape::Box:
-            mesh_ = CreateBox(size, color);
-            break;
-        case Shape::RoundedBox:
-            mesh_ = CreateRoundedBox(size, radius2, std::max(n / 4, 1), color);
-            break;
-        case Shape::Sphere:
-            mesh_ = CreateSphere(radius, std::max(n, 3), std::max(n / 2, 2), color);
-            break;
-        case Shape::Icosphere:
-            mesh_ = CreateIcosphere(radius, std::clamp(n / 6, 0, 4), color);
-            break;
-        case Shape::Cylinder:
-            mesh_ = CreateCylinder(radius, size.y, std::max(n, 3), color);
-            break;
-        case Shape::Cone:
-            mesh_ = CreateCone(radius, size.y, std::max(n, 3), color);
-            break;
-        case Shape::Plane:
-            mesh_ = CreatePlane(Vec2(size.x, size.z), n, n, color);
-            break;
-        case Shape::Ramp:
-            mesh_ = CreateRamp(size, color);
-            break;
-        case Shape::Torus:
-            mesh_ = CreateTorus(radius, radius2, std::max(n, 3), std::max(n / 2, 3), color);
-            break;
-    }
+    mesh_ = SharedShapeMesh({shape, size, radius, radius2, std::clamp(segments, 1, 256), color});
     auto* filter = GetComponent<MeshFilter>();
     if (!filter)
         filter = &gameObject().AddComponent<MeshFilter>();

@@ -281,4 +281,33 @@ TEST_F(Shapes, EachShapeBuildsAColouredMeshAndARendererWhenItWakes) {
     }
 }
 
+engine::ShapeRenderer& MakeShape(engine::Color color, float radius = 0.5f) {
+    engine::GameObject& o = engine::GameObject::Create("shape");
+    o.SetActive(false);
+    auto& s = o.AddComponent<engine::ShapeRenderer>();
+    s.shape = engine::ShapeRenderer::Shape::Icosphere;
+    s.radius = radius;
+    s.color = color;
+    o.SetActive(true);
+    return s;
+}
+
+TEST_F(Shapes, AlikeShapesShareOneMeshAndADifferenceBuildsItsOwn) {
+    const engine::Color grey{0.5f, 0.5f, 0.5f, 1};
+    engine::ShapeRenderer& a = MakeShape(grey);
+    engine::ShapeRenderer& b = MakeShape(grey);
+    EXPECT_EQ(a.BuiltMesh(), b.BuiltMesh());
+    EXPECT_NE(MakeShape(engine::Color{0.5f, 0.5f, 0.6f, 1}).BuiltMesh(), a.BuiltMesh());
+    EXPECT_NE(MakeShape(grey, 0.6f).BuiltMesh(), a.BuiltMesh());
+
+    // Once no shape holds it, the mesh goes; the next alike shape builds a new one.
+    std::weak_ptr<engine::Mesh> old = a.BuiltMesh();
+    engine.DestroyImmediate(a.gameObject());
+    engine.DestroyImmediate(b.gameObject());
+    EXPECT_TRUE(old.expired());
+    engine::ShapeRenderer& c = MakeShape(grey);
+    ASSERT_NE(c.BuiltMesh(), nullptr);
+    EXPECT_GT(c.BuiltMesh()->vertexCount(), 0);
+}
+
 }  // namespace
