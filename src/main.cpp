@@ -8,6 +8,7 @@
 #include "game/game/drift_ui_binding.h"
 #include "game/game/game.h"
 #include "game/game/game_types.h"
+#include "game/game/level_config.h"
 #include "game/progression/score_progression_system.h"
 #include "game/road/road_manager.h"
 #include "game/screens/ui_demo_context.h"
@@ -15,6 +16,7 @@
 #include "game/tools/autopilot.h"
 #include "game/tools/run_statistics.h"
 #include "game/vehicle/car.h"
+#include "game/vehicle/car_controller.h"
 #include "platform/app/application.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/demo_scene.h"
@@ -77,6 +79,12 @@ void AddReport(engine::RunReport& report) {
         r.Set("road.segments_alive", road ? static_cast<int>(road->RoadPieces().size()) : 0);
         r.Set("road.segments_generated", road ? road->SegmentsGenerated() : 0);
         r.Set("road.segments_passed", road ? road->SegmentsPassed() : 0);
+        if (Game* game = Game::Instance()) {
+            r.Set("game.current_level", game->CurrentLevelID());
+            r.Set("game.highest_level_visited", game->HighestLevelVisited());
+        }
+        if (CarController* controller = engine::FindObjectOfType<CarController>(true))
+            r.Set("controls.lane_based", controller->UseLaneBasedControls());
         if (Car* car = Car::Instance()) {
             r.Set("car.started", car->GameStarted());
             r.Set("car.speed", static_cast<double>(car->CurrentSpeed()));
@@ -130,6 +138,16 @@ int main(int argc, char** argv) {
             context.assets.RegisterScene(world, "LevelRock");
             context.assets.RegisterScene(world, "LevelDesert");
         }
+        if (!context.options.demo && !context.options.ui_demo && context.options.level >= 0) {
+            const engine::AssetRef<LevelConfig> levels =
+                context.assets.Load<LevelConfig>("tuning/levels");
+            const int count = levels.Get() ? levels->MaxLevels() : 0;
+            if (context.options.level >= count) {
+                engine::Log::Error("--level {0}: the level list has {1} levels (0 to {2})",
+                                   context.options.level, count, count - 1);
+                return 2;
+            }
+        }
         world.LoadScene(0);
         if (!context.options.demo && !context.options.ui_demo) {
             engine::GameObject& statistics = engine::GameObject::Create("RunStatistics");
@@ -165,5 +183,6 @@ int main(int argc, char** argv) {
                     a->Drive();
             });
         }
+        return 0;
     });
 }

@@ -19,6 +19,8 @@ void SceneLoader::LoadScene(int index) {
             host_->SetHighestLevelVisited(index);
     }
     engine::SaveStore().SetInt("currentLevel", index);
+    // A level load is a save point: the level reached survives a crash in the level.
+    engine::SaveStore().Flush();
     StartRoutine(
         LoadRoutine(config->LevelDefinitions()[static_cast<std::size_t>(index)].sceneName));
 }

@@ -53,9 +53,13 @@ bool Application::ShouldStop(const Engine& engine) const {
     return false;
 }
 
-int Application::Run(const std::function<void(AppContext&)>& setup_game) {
+int Application::Run(const std::function<int(AppContext&)>& setup_game) {
     const auto wall_start = WallClock::now();
     Log::SetConsoleLevel(options_.log_level);
+    if (const std::string outputs = CheckRunOutputs(options_); !outputs.empty()) {
+        Log::Error("{0}", outputs);
+        return 2;
+    }
 
     std::string data_dir = options_.data_dir.empty() ? DefaultDataDirectory() : options_.data_dir;
     const bool have_data_dir = EnsureDirectory(data_dir);
@@ -69,6 +73,12 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
     KeyValueStore store;
     if (have_data_dir)
         store.Open(data_dir + "/" + kSaveStoreFileName);
+    // The game's progress goes to this store for the whole run; the guard uninstalls it on every
+    // way out, before the store closes.
+    InstallSaveStore(&store);
+    struct Uninstall {
+        ~Uninstall() { InstallSaveStore(nullptr); }
+    } uninstall_store;
 
     WindowSettings window_settings;
     window_settings.width = options_.width;
@@ -76,15 +86,12 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
     window_settings.headless = options_.headless;
     window_settings.fullscreen = options_.fullscreen;
     std::unique_ptr<Window> window = Window::Open(window_settings);
-    if (!window) {
-        InstallSaveStore(nullptr);
+    if (!window)
         return 1;
-    }
 
     Renderer renderer;
     if (!renderer.Init(window->IsGles())) {
         Log::Error("The game needs OpenGL ES 3.0 or OpenGL 3.3");
-        InstallSaveStore(nullptr);
         return 1;
     }
     AssetDatabase assets(FindAssetsRoot());
@@ -108,10 +115,16 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         // before any Update.
         std::unique_ptr<UiSystem> ui = UiSystem::Install(engine);
         if (setup_game)
-            setup_game(context);
+            exit_code = setup_game(context);
 
+        // A phone may kill a paused game without another word, so pausing saves.
+        auto set_paused = [&](bool paused) {
+            engine.SetPaused(paused);
+            if (paused && store.IsOpen() && !store.Flush())
+                Log::Error("Saving progress failed on pause");
+        };
         auto last = WallClock::now();
-        bool running = true;
+        bool running = exit_code == 0;
         while (running) {
             input.BeginFrame();
             SDL_Event event;
@@ -130,16 +143,16 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
                     case SDL_WINDOWEVENT:
                         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
                             !options_.headless) {
-                            engine.SetPaused(true);
+                            set_paused(true);
                         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                            engine.SetPaused(false);
+                            set_paused(false);
                         }
                         break;
                     case SDL_APP_WILLENTERBACKGROUND:
-                        engine.SetPaused(true);
+                        set_paused(true);
                         break;
                     case SDL_APP_DIDENTERFOREGROUND:
-                        engine.SetPaused(false);
+                        set_paused(false);
                         break;
                     case SDL_APP_TERMINATING:
                         engine.Quit();
@@ -215,7 +228,6 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
             exit_code = 1;
     }
     AssetDatabase::Install(nullptr);
-    InstallSaveStore(nullptr);
     Log::SetFile("");
     return exit_code;
 }

@@ -1,0 +1,94 @@
+// The real game, run headless twice on one data folder: what the first run saves, the second
+// reads back.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/store/key_value_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SavedProgress : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::path(DRIFT_TEST_OUTPUT) / (std::string("saved_progress_") + test->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+
+    std::string SavePath() const { return (folder_ / "save.db").string(); }
+
+    // Runs drift headless on the folder; returns its exit code and leaves the report in report_.
+    int RunGame(const std::string& extra) {
+        const fs::path report = folder_ / "report.json";
+        fs::remove(report);
+        const std::string command = std::string("SDL_VIDEODRIVER=offscreen '") + DRIFT_EXE +
+                                    "' --headless --log-level error --data-dir '" +
+                                    folder_.string() + "' --report '" + report.string() + "' " +
+                                    extra + " > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(report);
+        report_ = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void Store(const char* key, int value) {
+        engine::KeyValueStore store;
+        ASSERT_TRUE(store.Open(SavePath()));
+        store.SetInt(key, value);
+        ASSERT_TRUE(store.Flush());
+    }
+
+    int Stored(const char* key, int fallback) {
+        engine::KeyValueStore store;
+        EXPECT_TRUE(store.Open(SavePath()));
+        return store.GetInt(key, fallback);
+    }
+
+    int Reported(const char* section, const char* key) {
+        const auto& value = report_[section][key];
+        return value.is_number() ? value.get<int>() : (value.is_boolean() ? value.get<bool>() : -1);
+    }
+
+    fs::path folder_;
+    nlohmann::json report_;
+};
+
+TEST_F(SavedProgress, AFirstRunLeavesTheLevelItOpenedInTheSaveFile) {
+    ASSERT_EQ(RunGame("--frames 120"), 0);
+    EXPECT_EQ(Stored("currentLevel", -1), 0);
+}
+
+TEST_F(SavedProgress, ASecondRunReadsTheHighestLevelAndTheControlModeBack) {
+    Store("Highest_Level_Visited", 1);
+    Store("CurrentControl", 1);
+    ASSERT_EQ(RunGame("--frames 120"), 0);
+    EXPECT_EQ(Reported("game", "current_level"), 0) << "the game always opens on level 0";
+    EXPECT_EQ(Reported("game", "highest_level_visited"), 1);
+    EXPECT_EQ(Reported("controls", "lane_based"), 1);
+    EXPECT_EQ(Stored("Highest_Level_Visited", -1), 1) << "loading level 0 never lowers it";
+}
+
+TEST_F(SavedProgress, ALevelReachedInOneRunIsStillTheHighestInTheNext) {
+    ASSERT_EQ(RunGame("--seconds 5 --level 1"), 0);
+    EXPECT_EQ(Stored("currentLevel", -1), 1);
+    EXPECT_EQ(Stored("Highest_Level_Visited", -1), 1);
+
+    ASSERT_EQ(RunGame("--frames 120"), 0);
+    EXPECT_EQ(Reported("game", "highest_level_visited"), 1);
+    EXPECT_EQ(Reported("controls", "lane_based"), 0) << "free steering unless the save says lanes";
+    EXPECT_EQ(Stored("currentLevel", -1), 0);
+    EXPECT_EQ(Stored("Highest_Level_Visited", -1), 1);
+}
+
+}  // namespace
