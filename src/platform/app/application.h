@@ -32,8 +32,10 @@ class Application {
 public:
     explicit Application(RunOptions options) : options_(std::move(options)) {}
 
-    // Process exit code: 0 on a normal end, 1 when the run could not start.
-    int Run(const std::function<void(AppContext&)>& setup_game);
+    // Process exit code: 0 on a normal end, 1 when the run could not start, 2 when the options
+    // ask for what cannot be done. `setup_game` returns 0 to run, or the exit code to stop with
+    // before the first frame (after logging why).
+    int Run(const std::function<int(AppContext&)>& setup_game);
 
     static constexpr float kHeadlessStep = 1.0f / 60.0f;
 

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace engine {
 
@@ -30,8 +33,8 @@ const char* RunOptionsHelp() {
            "  --screenshot FILE     save the last frame as PNG\n"
            "  --autopilot           a simple driver plays\n"
            "  --autopilot-skill X   0..1, how well the autopilot drives\n"
-           "  --level N             level to open\n"
-           "  --size WxH            window size in pixels (default 540x960)\n"
+           "  --level N             level to open (0 is the first; the game starts on 0)\n"
+           "  --size WxH            window size in pixels (default 540x960, at most 8192 a side)\n"
            "  --fullscreen          start full screen\n"
            "  --demo                the renderer's demo scene instead of the game\n"
            "  --ui-demo             the UI binding demo screen instead of the game\n"
@@ -131,12 +134,43 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
                 !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
                 return bad(v);
             }
+            if (o.width > kMaxWindowSide || o.height > kMaxWindowSide) {
+                result.error = "Bad value for --size: '" + std::string(v) + "' (at most " +
+                               std::to_string(kMaxWindowSide) + " pixels a side)";
+                return result;
+            }
         } else {
             result.error = "Unknown option " + arg;
             return result;
         }
     }
+    if (o.demo && o.ui_demo)
+        result.error = "--demo and --ui-demo each replace the game: give one of them";
     return result;
+}
+
+std::string CheckRunOutputs(const RunOptions& options) {
+    auto check = [](const char* option, const std::string& path) -> std::string {
+        if (path.empty())
+            return {};
+        std::error_code error;
+        const std::filesystem::path file(path);
+        if (std::filesystem::is_directory(file, error))
+            return std::string(option) + " " + path + " names a folder, not a file";
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        if (!std::filesystem::is_directory(folder, error))
+            return std::string(option) + " " + path + ": the folder " + folder.string() +
+                   " does not exist";
+        if (access(folder.c_str(), W_OK) != 0)
+            return std::string(option) + " " + path + ": the folder " + folder.string() +
+                   " is not writable";
+        return {};
+    };
+    std::string error = check("--report", options.report_path);
+    if (error.empty())
+        error = check("--screenshot", options.screenshot_path);
+    return error;
 }
 
 }  // namespace engine

@@ -26,19 +26,26 @@ struct RunOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
-    bool debug_overlay = false;
-    bool demo = false;     // the renderer's demo scene instead of the game  // developer overlay
-                           // visible from the start (F3 toggles it)
-    bool ui_demo = false;  // the UI binding demo screen instead of the game
+    bool debug_overlay = false;  // developer overlay visible from the start (F3 toggles it)
+    bool demo = false;           // the renderer's demo scene instead of the game
+    bool ui_demo = false;        // the UI binding demo screen instead of the game
     bool show_help = false;
 };
+
+// Larger windows or offscreen frames than this are refused: no phone or desktop GPU renders them.
+inline constexpr int kMaxWindowSide = 8192;
 
 struct ParseResult {
     RunOptions options;
     std::string error;  // empty on success
 };
 
+// Refuses what no run could do (bad values, options that exclude each other); the files and
+// folders named are checked by CheckRunOutputs once the run starts.
 ParseResult ParseRunOptions(const std::vector<std::string>& args);
+// Empty when the report and screenshot can be written where asked; else why not. Checked before
+// the run, so a long run never ends without its outputs.
+std::string CheckRunOutputs(const RunOptions& options);
 const char* RunOptionsHelp();
 
 }  // namespace engine

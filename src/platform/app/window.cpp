@@ -52,10 +52,15 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          settings.width, settings.height, flags);
     if (!sdl_window) {
-        Log::Error(
-            "Cannot open a window ({0}); the game needs a display with OpenGL, or "
-            "--headless",
-            SDL_GetError());
+        if (settings.headless) {
+            Log::Error("Cannot open an offscreen window of {0}x{1} ({2})", settings.width,
+                       settings.height, SDL_GetError());
+        } else {
+            Log::Error(
+                "Cannot open a window ({0}); the game needs a display with OpenGL, or "
+                "--headless",
+                SDL_GetError());
+        }
         return nullptr;
     }
     bool gles = true;

@@ -43,6 +43,16 @@ if(NOT rc EQUAL 2)
     message(FATAL_ERROR "a bad option should exit 2, got ${rc}")
 endif()
 
+# What no run can do is refused at start with exit code 2, before any frame: a level beyond the
+# list, a report into a missing folder.
+foreach(args "--level;99" "--report;${OUT}/missing/r.json" "--screenshot;${OUT}/missing/s.png")
+    execute_process(COMMAND ${DRIFT} --headless --frames 3 --data-dir ${OUT}/data ${args}
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+    if(NOT rc EQUAL 2 OR NOT err MATCHES "level list has 2 levels|does not exist")
+        message(FATAL_ERROR "drift ${args} should exit 2 with a reason, got ${rc}: ${err}")
+    endif()
+endforeach()
+
 # The developer overlay draws on the offscreen context too.
 execute_process(COMMAND ${DRIFT} --headless --frames 3 --debug-overlay --data-dir ${OUT}/data
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)

@@ -42,10 +42,46 @@ TEST(RunOptions, RefusesBadInputWithAClearMessage) {
         {{"--log-level", "loud"}, "Bad value for --log-level: 'loud'"},
         {{"--autopilot-skill", "1.5"}, "Bad value for --autopilot-skill: '1.5'"},
         {{"--size", "540"}, "Bad value for --size: '540'"},
+        {{"--size", "20000x20000"},
+         "Bad value for --size: '20000x20000' (at most 8192 pixels a side)"},
+        {{"--demo", "--ui-demo"}, "--demo and --ui-demo each replace the game: give one of them"},
         {{"--warp"}, "Unknown option --warp"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseRunOptions(c.args).error, c.error);
+}
+
+TEST(RunOptions, OutputsIntoAMissingFolderAreRefusedBeforeTheRun) {
+    const std::string here = testing::TempDir();
+    struct Case {
+        std::string report, screenshot, error;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {here + "r.json", here + "s.png", ""},
+        {"r.json", "", ""},  // the working folder
+        {"/no/such/folder/r.json", "",
+         "--report /no/such/folder/r.json: the folder "
+         "/no/such/folder does not exist"},
+        {"", "/no/such/s.png", "--screenshot /no/such/s.png: the folder /no/such does not exist"},
+        {here, "", "--report " + here + " names a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        engine::RunOptions options;
+        options.report_path = c.report;
+        options.screenshot_path = c.screenshot;
+        EXPECT_EQ(engine::CheckRunOutputs(options), c.error) << c.report << " " << c.screenshot;
+    }
+}
+
+TEST(RunOptions, HelpListsEveryOption) {
+    const std::string help = engine::RunOptionsHelp();
+    for (const char* option :
+         {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--log-level", "--report",
+          "--screenshot", "--autopilot", "--autopilot-skill", "--level", "--size", "--fullscreen",
+          "--demo", "--ui-demo", "--debug-overlay", "--help"}) {
+        EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
+    }
 }
 
 TEST(RunOptions, DefaultsOpenAPortraitWindow) {
