@@ -30,7 +30,8 @@ std::string RunReport::ToJson() const {
                 *node = nlohmann::json::object();
             start = dot + 1;
         }
-        std::visit([&](const auto& v) { (*node)[key.substr(start)] = v; }, value);
+        nlohmann::json& leaf = (*node)[key.substr(start)];
+        std::visit([&leaf](const auto& v) { leaf = v; }, value);
     }
     return root.dump(2);
 }
