@@ -32,10 +32,14 @@ protected:
     int RunGame(const std::string& extra) {
         const fs::path report = folder_ / "report.json";
         fs::remove(report);
-        const std::string command = std::string("SDL_VIDEODRIVER=offscreen '") + DRIFT_EXE +
-                                    "' --headless --log-level error --data-dir '" +
-                                    folder_.string() + "' --report '" + report.string() + "' " +
-                                    extra + " > /dev/null 2>&1";
+        // Mesa keeps a few allocations to the end of the process: leak checks stay off for the
+        // game under the sanitizers, as for the other runs of the real executable.
+        const std::string command =
+            std::string(
+                "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                "detect_leaks=0\" '") +
+            DRIFT_EXE + "' --headless --log-level error --data-dir '" + folder_.string() +
+            "' --report '" + report.string() + "' " + extra + " > /dev/null 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(report);
         report_ = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
