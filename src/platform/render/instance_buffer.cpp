@@ -38,15 +38,13 @@ int InstanceBuffer::Add(const Mat4& object_to_world) {
 void InstanceBuffer::Upload() {
     if (!gpu::Ready() || count_ == 0)
         return;
-    const auto capacity_bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance));
     if (!buffer_)
         glGenBuffers(1, &buffer_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    // Orphan the old storage at the same size: the GPU may still read it for an earlier pass,
-    // and a fresh store spares the driver a wait.
-    glBufferData(GL_ARRAY_BUFFER, capacity_bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count_ * sizeof(Instance)),
-                    staging_.data());
+    // Fresh storage of just the size in use: the GPU may still read the old one for an earlier
+    // pass, and a new store spares the driver a wait (and copying the unused rest).
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count_ * sizeof(Instance)),
+                 staging_.data(), GL_STREAM_DRAW);
 }
 
 void InstanceBuffer::BindAttributes(int first) {
