@@ -411,8 +411,7 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items) {
     ShaderProgram* current_program = nullptr;
     const Material* current_material = nullptr;
     bool block_applied = false;  // the last upload carried a property block
-    for (std::size_t i = 0; i < items.size(); i += static_cast<std::size_t>(items[i].batch)) {
-        const DrawItem& item = items[i];
+    auto draw = [&](const DrawItem& item) {
         ShaderProgram* program = item.batch > 1 ? item.instanced : item.program;
         if (program != current_program) {
             gpu::UseProgram(program->id());
@@ -445,6 +444,24 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items) {
                            first_index);
             gpu::CountDraw(static_cast<int>(r.count / 3));
         }
+    };
+    // Per queue and program: the instanced runs first, then the single draws, so the program
+    // switches to its instanced variant once rather than at every run. The order of opaque
+    // draws within a queue was the sort's choice anyway; transparent ones have no runs and keep
+    // their order.
+    const std::size_t n = items.size();
+    for (std::size_t group = 0; group < n;) {
+        std::size_t end = group + 1;
+        while (end < n && items[end].queue == items[group].queue &&
+               items[end].program == items[group].program)
+            ++end;
+        for (const bool runs : {true, false}) {
+            for (std::size_t i = group; i < end; i += static_cast<std::size_t>(items[i].batch)) {
+                if ((items[i].batch > 1) == runs)
+                    draw(items[i]);
+            }
+        }
+        group = end;
     }
 }
 
