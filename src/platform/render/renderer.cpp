@@ -390,18 +390,23 @@ void Renderer::PlanBatches(std::vector<DrawItem>& items) {
                    items[end].submesh == head.submesh && !items[end].drawable->HasPropertyBlock())
                 ++end;
         }
-        const int run = static_cast<int>(end - i);
-        if (run >= 2 && instances_->Fits(run)) {
-            head.instanced = head.material->shader()->Program(head.keywords | instancing);
-            if (head.instanced) {
-                head.batch = run;
-                head.first_instance = instances_->count();
-                for (std::size_t k = i; k < end; ++k)
-                    instances_->Add(items[k].world);
-            }
+        ShaderProgram* instanced = nullptr;
+        if (end - i >= 2)
+            instanced = head.material->shader()->Program(head.keywords | instancing);
+        // A run longer than the room left goes out in pieces; what finds no room (or no
+        // program) is drawn one by one, each keeping batch 1.
+        for (std::size_t k = i; instanced && end - k >= 2 && instances_->Fits(2);) {
+            const std::size_t room =
+                static_cast<std::size_t>(instances_->capacity() - instances_->count());
+            const std::size_t piece = std::min(end - k, room);
+            items[k].instanced = instanced;
+            items[k].batch = static_cast<int>(piece);
+            items[k].first_instance = instances_->count();
+            for (std::size_t m = k; m < k + piece; ++m)
+                instances_->Add(items[m].world);
+            k += piece;
         }
-        // Items of a run that found no room or no program are drawn one by one.
-        i = head.batch > 1 ? end : i + 1;
+        i = end;
     }
     instances_->Upload();
 }

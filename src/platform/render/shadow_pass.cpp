@@ -143,12 +143,16 @@ void Renderer::DrawShadowCasters(ShaderProgram& program) {
         while (end < n && shadow_items_[end].mesh == shadow_items_[i].mesh &&
                shadow_items_[end].submesh == shadow_items_[i].submesh)
             ++end;
-        const int run = static_cast<int>(end - i);
-        if (run >= 2 && instances_->Fits(run)) {
-            shadow_items_[i].batch = run;
-            shadow_items_[i].first_instance = instances_->count();
-            for (std::size_t k = i; k < end; ++k)
-                instances_->Add(shadow_items_[k].world);
+        // As in the camera passes: in pieces when the room left is short, one by one without.
+        for (std::size_t k = i; end - k >= 2 && instances_->Fits(2);) {
+            const std::size_t room =
+                static_cast<std::size_t>(instances_->capacity() - instances_->count());
+            const std::size_t piece = std::min(end - k, room);
+            shadow_items_[k].batch = static_cast<int>(piece);
+            shadow_items_[k].first_instance = instances_->count();
+            for (std::size_t m = k; m < k + piece; ++m)
+                instances_->Add(shadow_items_[m].world);
+            k += piece;
         }
         i = end;
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/instance_buffer.h"
 #include "platform/render/light.h"
 #include "platform/render/screen.h"
 #include "render_test_support.h"
@@ -162,6 +163,31 @@ TEST_F(Instancing, ABlockedDrawableInARunKeepsItsColour) {
     EXPECT_TRUE(PixelNear(Centre(), Color::Red));
     EXPECT_EQ(renderer.Stats().instancedDrawables, 4);
     EXPECT_EQ(renderer.Stats().drawCalls, 2);
+}
+
+TEST_F(Instancing, CopiesBeyondTheInstanceBufferAreStillDrawn) {
+    MakeCamera({0, 0, -12});
+    auto material = Unlit(Color::White);
+    auto mesh = CreateBox({0.1f, 0.1f, 0.1f}, Color::White);
+    constexpr int kCopies = InstanceBuffer::kDefaultCapacity + 104;
+    constexpr int kColumns = 70;
+    for (int i = 0; i < kCopies; ++i) {
+        GameObject& o = GameObject::Create("box");
+        o.transform().SetPosition({static_cast<float>(i % kColumns) * 0.14f - 4.8f,
+                                   static_cast<float>(i / kColumns) * 0.14f - 4.1f, 0});
+        o.AddComponent<MeshFilter>(mesh);
+        o.AddComponent<MeshRenderer>(material);
+    }
+    Screen::SetSize(kSize, kSize);
+    renderer.SetInstancing(false);
+    const std::vector<std::uint8_t> one_by_one = Frame();
+    ASSERT_EQ(renderer.Stats().visibleDrawables, kCopies);
+    renderer.SetInstancing(true);
+    const std::vector<std::uint8_t> batched = Frame();
+    EXPECT_EQ(Differing(one_by_one, batched), 0);
+    // The buffer fills with one draw; the rest go one by one.
+    EXPECT_EQ(renderer.Stats().instancedDrawables, InstanceBuffer::kDefaultCapacity);
+    EXPECT_EQ(renderer.Stats().drawCalls, 1 + kCopies - InstanceBuffer::kDefaultCapacity);
 }
 
 TEST_F(Instancing, SteadyBatchedFramesAllocateNothing) {
