@@ -158,31 +158,36 @@ void Renderer::DrawShadowCasters(ShaderProgram& program) {
     }
     instances_->Upload();
 
-    // Building the instanced variant above may have bound it, so bind from scratch.
+    // Building the instanced variant above may have bound it, so bind from scratch. The runs
+    // first, then the single draws: each program is bound once.
     ShaderProgram* current = nullptr;
-    for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(shadow_items_[i].batch)) {
-        const ShadowItem& item = shadow_items_[i];
-        ShaderProgram* wanted = item.batch > 1 ? instanced : &program;
-        if (wanted != current) {
-            gpu::UseProgram(wanted->id());
-            UploadMaterialUniforms(*wanted, *caster_material_->shader(), caster_material_.get(),
-                                   nullptr, nullptr);
-            current = wanted;
-            gpu::CountStateChange();
+    for (const bool runs : {true, false}) {
+        for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(shadow_items_[i].batch)) {
+            const ShadowItem& item = shadow_items_[i];
+            if ((item.batch > 1) != runs)
+                continue;
+            ShaderProgram* wanted = runs ? instanced : &program;
+            if (wanted != current) {
+                gpu::UseProgram(wanted->id());
+                UploadMaterialUniforms(*wanted, *caster_material_->shader(), caster_material_.get(),
+                                       nullptr, nullptr);
+                current = wanted;
+                gpu::CountStateChange();
+            }
+            gpu::BindVertexArray(item.mesh->vertexArray());
+            const SubMeshRange r = item.mesh->subMeshRange(item.submesh);
+            void* first_index = reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * 4);
+            if (runs) {
+                instances_->BindAttributes(item.first_instance);
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count),
+                                        GL_UNSIGNED_INT, first_index, item.batch);
+            } else {
+                UploadObjectUniforms(*current, item.world);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                               first_index);
+            }
+            gpu::CountDraw(static_cast<int>(r.count / 3) * item.batch);
         }
-        gpu::BindVertexArray(item.mesh->vertexArray());
-        const SubMeshRange r = item.mesh->subMeshRange(item.submesh);
-        void* first_index = reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * 4);
-        if (item.batch > 1) {
-            instances_->BindAttributes(item.first_instance);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                                    first_index, item.batch);
-        } else {
-            UploadObjectUniforms(*current, item.world);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                           first_index);
-        }
-        gpu::CountDraw(static_cast<int>(r.count / 3) * item.batch);
     }
 }
 
