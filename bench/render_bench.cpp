@@ -1,7 +1,8 @@
 // Frame cost of the renderer on a typical load: 200 meshes sharing 10 materials, drawn at the
 // portrait sizes the game targets, straight to the screen or through a 0.7-scale target that
-// is then stretched to the screen, with the shadow map on (and off for comparison). Each
-// iteration draws one frame and waits for it to finish.
+// is then stretched to the screen, with the shadow map on (and off for comparison); and a road
+// segment's worth of props (a few dozen kinds, each repeated) drawn instanced or one by one.
+// Each iteration draws one frame and waits for it to finish.
 // Needs a GL context: runs headless on SDL's offscreen driver.
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,98 @@ void BM_RenderFrame(benchmark::State& state) {
     Shader::ResetGlobals();
     QualitySettings::Reset();
 }
+
+// A segment's props: kKinds kinds of prop (each its own mesh and material, as the level's data
+// makes them), kPerKind copies of each along 120 m of road, plus the ground.
+constexpr int kKinds = 24;
+constexpr int kPerKind = 8;
+
+void BuildSegmentProps() {
+    GameObject& cam = GameObject::Create("camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPositionAndRotation(Vec3(0, 6, -10), Euler(14, 0, 0));
+    cam.AddComponent<Camera>().SetFarClipPlane(200);
+    GameObject& sun = GameObject::Create("sun");
+    sun.transform().SetRotation(Euler(50, -20, 0));
+    sun.AddComponent<Light>();
+    GameObject::Create("sky").AddComponent<Sky>();
+    RenderSettings::EnableHeightFog({});
+    GameObject& ground = GameObject::Create("ground");
+    ground.AddComponent<MeshFilter>(CreatePlane(Vec2(60, 140), 4, 8, Color::White));
+    ground.AddComponent<MeshRenderer>(std::make_shared<Material>("Lit"));
+    for (int kind = 0; kind < kKinds; ++kind) {
+        auto material = std::make_shared<Material>(kind % 3 == 0 ? "VertexColor" : "Lit");
+        material->SetColor(Color{0.4f + 0.02f * kind, 0.8f - 0.02f * kind, 0.5f, 1});
+        const Color tint{0.3f + 0.025f * kind, 0.6f, 0.9f - 0.03f * kind, 1};
+        std::shared_ptr<Mesh> mesh;
+        switch (kind % 4) {
+            case 0:
+                mesh = CreateBox(Vec3(1 + 0.05f * kind), tint);
+                break;
+            case 1:
+                mesh = CreateCylinder(0.3f + 0.02f * kind, 2, 8, tint);
+                break;
+            case 2:
+                mesh = CreateIcosphere(0.6f + 0.02f * kind, 1, tint);
+                break;
+            default:
+                mesh = CreateCone(0.8f, 2 + 0.05f * kind, 7, tint);
+                break;
+        }
+        for (int copy = 0; copy < kPerKind; ++copy) {
+            const int i = kind * kPerKind + copy;
+            GameObject& o = GameObject::Create("prop");
+            const float side = (i % 2 == 0 ? -1.0f : 1.0f) * (4.0f + static_cast<float>(i % 5));
+            o.transform().SetPositionAndRotation(
+                Vec3(side, 0.6f, static_cast<float>(i) * 120.0f / (kKinds * kPerKind)),
+                Euler(0, 29.0f * i, 0));
+            o.AddComponent<MeshFilter>(mesh);
+            o.AddComponent<MeshRenderer>(material);
+        }
+    }
+}
+
+void BM_SegmentProps(benchmark::State& state) {
+    const bool instancing = state.range(0) != 0;
+    const bool shadows = state.range(1) != 0;
+    Window* window = BenchWindow();
+    if (!window) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    QualitySettings::SetShadows(shadows);
+    Renderer renderer;
+    renderer.Init(window->IsGles());
+    renderer.SetInstancing(instancing);
+    {
+        Engine engine;
+        BuildSegmentProps();
+        for (int i = 0; i < 3; ++i)
+            renderer.RenderFrame(engine, 540, 960);
+        glFinish();
+        for (auto _ : state) {
+            renderer.RenderFrame(engine, 540, 960);
+            glFinish();
+        }
+        const RenderStats& s = renderer.Stats();
+        state.counters["draw_calls"] = s.drawCalls;
+        state.counters["instanced"] = s.instancedDrawables;
+        state.counters["state_changes"] = s.stateChanges;
+        state.counters["visible"] = s.visibleDrawables;
+    }
+    renderer.Shutdown();
+    Shader::ResetGlobals();
+    QualitySettings::Reset();
+}
+
+// instanced, shadows on. The CPU column is the renderer's own time on the calling thread.
+BENCHMARK(BM_SegmentProps)
+    ->ArgNames({"instanced", "shadows"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // width, height, render scale in percent, shadows on.
 BENCHMARK(BM_RenderFrame)

@@ -182,10 +182,6 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
                                          : static_cast<float>(SecondsBetween(last, frame_start));
             last = frame_start;
 
-            // Cameras clear their own area; this covers a frame with no camera at all.
-            glViewport(0, 0, window->PixelWidth(), window->PixelHeight());
-            glClearColor(0.725f, 0.780f, 0.839f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             engine.Step(real_delta);
             overlay.Draw(engine);
             running = !ShouldStop(engine);

@@ -7,11 +7,22 @@ namespace engine {
 namespace {
 
 // Uniforms every mesh shader may use; unused ones are dropped by the GLSL compiler.
+// With INSTANCING_ON (set by the renderer on batches of one mesh and material) the object
+// matrices come per instance from vertex attributes 4-10 instead of uniforms.
 constexpr const char* kCommon = R"(
 uniform mat4 _MatrixVP;
 uniform mat4 _ObjectToWorld;
 uniform mat3 _ObjectToWorldNormal;
 uniform vec3 _WorldSpaceCameraPos;
+#if defined(VERTEX) && defined(INSTANCING_ON)
+layout(location = 4) in mat4 a_objectToWorld;
+layout(location = 8) in mat3 a_objectToWorldNormal;
+#define OBJECT_TO_WORLD a_objectToWorld
+#define OBJECT_TO_WORLD_NORMAL a_objectToWorldNormal
+#else
+#define OBJECT_TO_WORLD _ObjectToWorld
+#define OBJECT_TO_WORLD_NORMAL _ObjectToWorldNormal
+#endif
 )";
 
 // _FogParam: x = distance where fog starts, y = distance where it is full, z = height below
@@ -85,7 +96,7 @@ constexpr const char* kUnlit = R"(
 out vec3 v_world;
 out vec2 v_uv;
 void main() {
-    vec4 w = _ObjectToWorld * vec4(a_position, 1.0);
+    vec4 w = OBJECT_TO_WORLD * vec4(a_position, 1.0);
     v_world = w.xyz;
     v_uv = a_uv;
     gl_Position = _MatrixVP * w;
@@ -114,7 +125,7 @@ constexpr const char* kVertexColor = R"(
 out vec3 v_world;
 out vec4 v_color;
 void main() {
-    vec4 w = _ObjectToWorld * vec4(a_position, 1.0);
+    vec4 w = OBJECT_TO_WORLD * vec4(a_position, 1.0);
     v_world = w.xyz;
     v_color = a_color;
     gl_Position = _MatrixVP * w;
@@ -139,9 +150,9 @@ out vec3 v_normal;
 out vec4 v_color;
 out vec2 v_uv;
 void main() {
-    vec4 w = _ObjectToWorld * vec4(a_position, 1.0);
+    vec4 w = OBJECT_TO_WORLD * vec4(a_position, 1.0);
     v_world = w.xyz;
-    v_normal = _ObjectToWorldNormal * a_normal;
+    v_normal = OBJECT_TO_WORLD_NORMAL * a_normal;
     v_color = a_color;
     v_uv = a_uv;
     gl_Position = _MatrixVP * w;
@@ -175,7 +186,7 @@ out vec3 v_world;
 out vec4 v_color;
 out vec2 v_uv;
 void main() {
-    vec4 w = _ObjectToWorld * vec4(a_position, 1.0);
+    vec4 w = OBJECT_TO_WORLD * vec4(a_position, 1.0);
     v_world = w.xyz;
     v_color = a_color;
     v_uv = a_uv;
@@ -199,7 +210,7 @@ void main() {
 constexpr const char* kShadowCaster = R"(
 #ifdef VERTEX
 void main() {
-    gl_Position = _MatrixVP * (_ObjectToWorld * vec4(a_position, 1.0));
+    gl_Position = _MatrixVP * (OBJECT_TO_WORLD * vec4(a_position, 1.0));
 }
 #endif
 #ifdef FRAGMENT
@@ -210,7 +221,7 @@ void main() {}
 constexpr const char* kError = R"(
 #ifdef VERTEX
 void main() {
-    gl_Position = _MatrixVP * (_ObjectToWorld * vec4(a_position, 1.0));
+    gl_Position = _MatrixVP * (OBJECT_TO_WORLD * vec4(a_position, 1.0));
 }
 #endif
 #ifdef FRAGMENT
@@ -305,21 +316,21 @@ std::vector<ShaderDesc> BuiltinShaderDescs() {
     ShaderDesc unlit;
     unlit.name = "Unlit";
     unlit.source = MeshShader(kUnlit);
-    unlit.keywords = {"HEIGHT_FOG", "_ALPHATEST_ON"};
+    unlit.keywords = {"HEIGHT_FOG", "_ALPHATEST_ON", "INSTANCING_ON"};
     unlit.properties = {Color4("_Color", white), Tex("_MainTex", "white"), Float1("_Cutoff", 0.5f)};
     list.push_back(std::move(unlit));
 
     ShaderDesc vertex_color;
     vertex_color.name = "VertexColor";
     vertex_color.source = MeshShader(kVertexColor);
-    vertex_color.keywords = {"HEIGHT_FOG"};
+    vertex_color.keywords = {"HEIGHT_FOG", "INSTANCING_ON"};
     vertex_color.properties = {Color4("_Color", white)};
     list.push_back(std::move(vertex_color));
 
     ShaderDesc lit;
     lit.name = "Lit";
     lit.source = MeshShader(kLit);
-    lit.keywords = {"HEIGHT_FOG", "SHADOWS_ON"};
+    lit.keywords = {"HEIGHT_FOG", "SHADOWS_ON", "INSTANCING_ON"};
     lit.properties = {Color4("_Color", white), Tex("_MainTex", "white")};
     list.push_back(std::move(lit));
 
@@ -334,6 +345,7 @@ std::vector<ShaderDesc> BuiltinShaderDescs() {
     ShaderDesc caster;
     caster.name = "Hidden/ShadowCaster";
     caster.source = MeshShader(kShadowCaster);
+    caster.keywords = {"INSTANCING_ON"};
     list.push_back(std::move(caster));
 
     ShaderDesc error;

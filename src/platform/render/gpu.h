@@ -22,6 +22,11 @@ struct RenderStats {
     int culledDrawables = 0;
     int cameras = 0;
     int shadowCasters = 0;
+    // Drawables that went out as part of an instanced draw (each such draw counts once above).
+    int instancedDrawables = 0;
+    // glClear calls: one per target drawn (screen, off-screen copies, shadow map), each clearing
+    // colour, depth and stencil together where the target has them.
+    int clears = 0;
 };
 
 // Anything that owns GL names. Registered for its whole life so that a context shutdown can

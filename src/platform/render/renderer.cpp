@@ -13,6 +13,7 @@
 #include "platform/render/drawable.h"
 #include "platform/render/frustum.h"
 #include "platform/render/graphics.h"
+#include "platform/render/instance_buffer.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -32,11 +33,19 @@ namespace {
 // Queues from here up draw after the opaque ones, back to front.
 constexpr int kFirstTransparentQueue = 2500;
 
+void ClearBuffers(GLbitfield buffers, float r, float g, float b, float a) {
+    if (buffers & GL_COLOR_BUFFER_BIT)
+        glClearColor(r, g, b, a);
+    glClear(buffers);
+    ++gpu::FrameStats().clears;
+}
+
 }  // namespace
 
-Renderer::Renderer() {
+Renderer::Renderer() : instances_(std::make_unique<InstanceBuffer>()) {
     opaque_.reserve(1024);
     transparent_.reserve(256);
+    shadow_items_.reserve(1024);
     cameras_.reserve(8);
 }
 
@@ -55,6 +64,9 @@ bool Renderer::Init(bool gles) {
         return false;
     }
     gpu::Start(gles);
+    // Telling the driver that depth and stencil are not needed after a pass spares tile GPUs
+    // writing them back to memory.
+    can_discard_ = !desktop || version >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
     SystemInfo::CaptureGraphics();
     sky_material_ = std::make_unique<Material>("Hidden/Sky");
     caster_material_ = std::make_unique<Material>("Hidden/ShadowCaster");
@@ -117,14 +129,62 @@ void Renderer::RenderFrame(Engine& engine, int pixel_width, int pixel_height) {
         const Camera* view = Camera::Main();
         RenderShadowMap(view ? *view : *cameras_.front(), *light);
     }
+    // The screen is cleared once: by a camera that covers it, else here (no camera at all, or
+    // only cameras that draw over part of it or through an off-screen copy).
+    const bool camera_clears_screen =
+        std::any_of(cameras_.begin(), cameras_.end(),
+                    [this](const Camera* c) { return ClearsWholeScreen(*c); });
+    if (!camera_clears_screen) {
+        gpu::BindFramebuffer(gpu::ScreenFramebuffer());
+        gpu::SetViewport(0, 0, pixel_width, pixel_height);
+        gpu::SetDepth(true, true);  // glClear honours the depth mask
+        ClearBuffers(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                     kFallbackClear[0], kFallbackClear[1], kFallbackClear[2], kFallbackClear[3]);
+    }
     for (Camera* camera : cameras_)
         RenderCamera(*camera);
 
     RenderTexture::ReleaseUnusedTemporaries();
     gpu::BindFramebuffer(gpu::ScreenFramebuffer());
     gpu::SetViewport(0, 0, pixel_width, pixel_height);
-    gpu::SetDepth(true, true);  // the app clears depth between frames
+    // The UI and overlays draw after this without depth; only the colour goes to the display.
+    DiscardDepthStencil(true);
     last_stats_ = stats;
+}
+
+bool Renderer::DrawsOffscreen(const Camera& camera) const {
+    const bool clears = camera.clearFlags() == CameraClearFlags::Color ||
+                        camera.clearFlags() == CameraClearFlags::Sky;
+    // Off-screen first when the image is scaled, graded, or its depth is wanted afterwards.
+    // Cameras that draw over earlier ones (depth-only, nothing) stay on the screen, where the
+    // earlier image is.
+    return !camera.targetTexture() && clears &&
+           (QualitySettings::renderScale() < 1.0f || present_material_ ||
+            camera.depthTextureEnabled());
+}
+
+bool Renderer::ClearsWholeScreen(const Camera& camera) const {
+    if (camera.targetTexture() || DrawsOffscreen(camera))
+        return false;
+    if (camera.clearFlags() != CameraClearFlags::Color &&
+        camera.clearFlags() != CameraClearFlags::Sky)
+        return false;
+    const Rect pixels = camera.pixelRect();
+    return pixels.x <= 0 && pixels.y <= 0 && pixels.width >= camera.TargetWidth() &&
+           pixels.height >= camera.TargetHeight();
+}
+
+void Renderer::DiscardDepthStencil(bool screen) {
+    if (!can_discard_)
+        return;
+    // The default framebuffer names its buffers differently from a framebuffer object's.
+    if (screen && gpu::ScreenFramebuffer() == 0) {
+        const GLenum buffers[2] = {GL_DEPTH, GL_STENCIL};
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, buffers);
+    } else {
+        const GLenum buffers[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, buffers);
+    }
 }
 
 // ---- Cameras -----------------------------------------------------------------------------
@@ -136,14 +196,7 @@ void Renderer::RenderCamera(Camera& camera) {
     const Rect pixels = camera.pixelRect();
     if (pixels.width < 1 || pixels.height < 1)
         return;
-    const bool clears = camera.clearFlags() == CameraClearFlags::Color ||
-                        camera.clearFlags() == CameraClearFlags::Sky;
-    // Off-screen first when the image is scaled, graded, or its depth is wanted afterwards.
-    // Cameras that draw over earlier ones (depth-only, nothing) stay on the screen, where the
-    // earlier image is.
-    const bool offscreen = !target && clears &&
-                           (QualitySettings::renderScale() < 1.0f || present_material_ ||
-                            camera.depthTextureEnabled());
+    const bool offscreen = DrawsOffscreen(camera);
     std::shared_ptr<RenderTexture> temporary;
     if (offscreen) {
         const PixelSize size =
@@ -195,13 +248,19 @@ void Renderer::RenderCamera(Camera& camera) {
         const int ma = a.material->sortId(), mb = b.material->sortId();
         if (ma != mb)
             return ma < mb;
-        return a.mesh < b.mesh;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        if (a.submesh != b.submesh)
+            return a.submesh < b.submesh;
+        // Drawables with their own values last, so they do not split an instanced run.
+        return !a.drawable->HasPropertyBlock() && b.drawable->HasPropertyBlock();
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue)
             return a.queue < b.queue;
         return a.distance > b.distance;
     });
+    PlanBatches(opaque_);
     DrawItems(opaque_);
     DrawItems(transparent_);
 
@@ -212,6 +271,8 @@ void Renderer::RenderCamera(Camera& camera) {
     }
     camera.InvokePostRender();
     if (temporary) {
+        gpu::BindFramebuffer(temporary->framebuffer());
+        DiscardDepthStencil(false);
         Present(*temporary, camera);
         RenderTexture::ReleaseTemporary(temporary);
     }
@@ -219,25 +280,19 @@ void Renderer::RenderCamera(Camera& camera) {
 
 void Renderer::ClearTarget(Camera& camera) {
     gpu::SetDepth(true, true);  // glClear honours the depth mask
+    const Color c = camera.backgroundColor();
     switch (camera.clearFlags()) {
-        case CameraClearFlags::Color: {
-            const Color c = camera.backgroundColor();
-            glClearColor(c.r, c.g, c.b, c.a);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        }
+        case CameraClearFlags::Color:
         case CameraClearFlags::Sky:
-            if (Sky::Active()) {
-                glClear(GL_DEPTH_BUFFER_BIT);
+            // Colour too under a sky that covers it: one clear of every buffer lets a tile GPU
+            // start the pass without loading the old image.
+            ClearBuffers(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, c.r,
+                         c.g, c.b, c.a);
+            if (camera.clearFlags() == CameraClearFlags::Sky && Sky::Active())
                 DrawSky(camera);
-            } else {
-                const Color c = camera.backgroundColor();
-                glClearColor(c.r, c.g, c.b, c.a);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            }
             break;
         case CameraClearFlags::Depth:
-            glClear(GL_DEPTH_BUFFER_BIT);
+            ClearBuffers(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 0, 0, 0, 0);
             break;
         case CameraClearFlags::Nothing:
             break;
@@ -305,7 +360,9 @@ void Renderer::Collect(Camera& camera) {
                     continue;
             }
             const int queue = material->renderQueue();
-            DrawItem item{program, material, mesh, d, world, s, queue, distance};
+            DrawItem item{program, material, mesh,
+                          d,       world,    s,
+                          queue,   distance, material->keywords() | globals | receive};
             if (queue >= kFirstTransparentQueue) {
                 transparent_.push_back(item);
             } else {
@@ -315,20 +372,61 @@ void Renderer::Collect(Camera& camera) {
     }
 }
 
+void Renderer::PlanBatches(std::vector<DrawItem>& items) {
+    instances_->Clear();
+    if (!instancing_)
+        return;
+    const KeywordMask instancing = shader_ids::KeywordBit(shader_ids::Ids().kw_instancing);
+    const std::size_t n = items.size();
+    for (std::size_t i = 0; i < n;) {
+        DrawItem& head = items[i];
+        std::size_t end = i + 1;
+        const bool can_batch = !head.drawable->HasPropertyBlock() &&
+                               (head.material->shader()->keywordMask() & instancing) != 0;
+        if (can_batch) {
+            // Sorting put every draw of one mesh and material next to each other.
+            while (end < n && items[end].program == head.program &&
+                   items[end].material == head.material && items[end].mesh == head.mesh &&
+                   items[end].submesh == head.submesh && !items[end].drawable->HasPropertyBlock())
+                ++end;
+        }
+        ShaderProgram* instanced = nullptr;
+        if (end - i >= 2)
+            instanced = head.material->shader()->Program(head.keywords | instancing);
+        // A run longer than the room left goes out in pieces; what finds no room (or no
+        // program) is drawn one by one, each keeping batch 1.
+        for (std::size_t k = i; instanced && end - k >= 2 && instances_->Fits(2);) {
+            const std::size_t room =
+                static_cast<std::size_t>(instances_->capacity() - instances_->count());
+            const std::size_t piece = std::min(end - k, room);
+            items[k].instanced = instanced;
+            items[k].batch = static_cast<int>(piece);
+            items[k].first_instance = instances_->count();
+            for (std::size_t m = k; m < k + piece; ++m)
+                instances_->Add(items[m].world);
+            k += piece;
+        }
+        i = end;
+    }
+    instances_->Upload();
+}
+
 void Renderer::DrawItems(const std::vector<DrawItem>& items) {
+    RenderStats& stats = gpu::FrameStats();
     ShaderProgram* current_program = nullptr;
     const Material* current_material = nullptr;
     bool block_applied = false;  // the last upload carried a property block
-    for (const DrawItem& item : items) {
-        if (item.program != current_program) {
-            gpu::UseProgram(item.program->id());
-            current_program = item.program;
+    auto draw = [&](const DrawItem& item) {
+        ShaderProgram* program = item.batch > 1 ? item.instanced : item.program;
+        if (program != current_program) {
+            gpu::UseProgram(program->id());
+            current_program = program;
             current_material = nullptr;
             gpu::CountStateChange();
         }
         const bool has_block = item.drawable->HasPropertyBlock();
         if (item.material != current_material || has_block || block_applied) {
-            UploadMaterialUniforms(*item.program, *item.material->shader(), item.material,
+            UploadMaterialUniforms(*program, *item.material->shader(), item.material,
                                    has_block ? &item.drawable->propertyBlock().values() : nullptr,
                                    nullptr);
             ApplyRenderState(item.material->renderState());
@@ -336,12 +434,39 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items) {
             block_applied = has_block;
             gpu::CountStateChange();
         }
-        UploadObjectUniforms(*item.program, item.world);
         gpu::BindVertexArray(item.mesh->vertexArray());
         const SubMeshRange r = item.mesh->subMeshRange(item.submesh);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * 4));
-        gpu::CountDraw(static_cast<int>(r.count / 3));
+        void* first_index = reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * 4);
+        if (item.batch > 1) {
+            instances_->BindAttributes(item.first_instance);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                                    first_index, item.batch);
+            gpu::CountDraw(static_cast<int>(r.count / 3) * item.batch);
+            stats.instancedDrawables += item.batch;
+        } else {
+            UploadObjectUniforms(*program, item.world);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                           first_index);
+            gpu::CountDraw(static_cast<int>(r.count / 3));
+        }
+    };
+    // Per queue and program: the instanced runs first, then the single draws, so the program
+    // switches to its instanced variant once rather than at every run. The order of opaque
+    // draws within a queue was the sort's choice anyway; transparent ones have no runs and keep
+    // their order.
+    const std::size_t n = items.size();
+    for (std::size_t group = 0; group < n;) {
+        std::size_t end = group + 1;
+        while (end < n && items[end].queue == items[group].queue &&
+               items[end].program == items[group].program)
+            ++end;
+        for (const bool runs : {true, false}) {
+            for (std::size_t i = group; i < end; i += static_cast<std::size_t>(items[i].batch)) {
+                if ((items[i].batch > 1) == runs)
+                    draw(items[i]);
+            }
+        }
+        group = end;
     }
 }
 

@@ -2,7 +2,9 @@
 
 // The render service: each frame it draws every enabled camera in depth order with the
 // drawables that pass its culling mask and frustum, sorted by render queue, shader variant and
-// material so that GL state changes stay few. Owns the shadow map. One renderer per GL context.
+// material so that GL state changes stay few; opaque drawables that share a mesh and a material
+// (the props a road segment repeats) go out as one instanced draw. Owns the shadow map. One
+// renderer per GL context.
 
 #include <memory>
 #include <vector>
@@ -10,12 +12,14 @@
 #include "platform/math/types.h"
 #include "platform/render/gpu.h"
 #include "platform/render/property_sheet.h"
+#include "platform/render/shader_ids.h"
 
 namespace engine {
 
 class Camera;
 class Drawable;
 class Engine;
+class InstanceBuffer;
 class Light;
 class Material;
 class Mesh;
@@ -49,6 +53,15 @@ public:
         present_material_ = std::move(material);
     }
 
+    // Opaque drawables with the same mesh, sub-mesh, material and keywords and no property
+    // block are drawn as one instanced draw (on by default). Off draws each one by one, the
+    // same picture with more draw calls: for comparisons.
+    void SetInstancing(bool on) { instancing_ = on; }
+    bool instancing() const { return instancing_; }
+
+    // The colour of a frame where no camera clears the whole screen.
+    static constexpr float kFallbackClear[4] = {0.725f, 0.780f, 0.839f, 1.0f};
+
 private:
     struct DrawItem {
         ShaderProgram* program;
@@ -59,6 +72,19 @@ private:
         int submesh;
         int queue;
         float distance;
+        KeywordMask keywords;  // the program's, for finding its instanced variant
+        // Set when planning: the first item of an instanced run holds the run's length and
+        // where its matrices start in the instance buffer; every other item has batch 1.
+        int batch = 1;
+        int first_instance = 0;
+        ShaderProgram* instanced = nullptr;
+    };
+    struct ShadowItem {
+        Mesh* mesh;
+        int submesh;
+        Mat4 world;
+        int batch = 1;
+        int first_instance = 0;
     };
 
     void SetFrameGlobals(Engine& engine);
@@ -67,7 +93,12 @@ private:
     void ClearTarget(Camera& camera);
     void DrawSky(const Camera& camera);
     void Collect(Camera& camera);
+    void PlanBatches(std::vector<DrawItem>& items);
     void DrawItems(const std::vector<DrawItem>& items);
+    void DrawShadowCasters(ShaderProgram& program);
+    bool ClearsWholeScreen(const Camera& camera) const;
+    bool DrawsOffscreen(const Camera& camera) const;
+    void DiscardDepthStencil(bool screen);
     void Present(RenderTexture& source, const Camera& camera);
 
     bool ready_ = false;
@@ -75,6 +106,10 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> transparent_;
+    std::vector<ShadowItem> shadow_items_;
+    std::unique_ptr<InstanceBuffer> instances_;
+    bool instancing_ = true;
+    bool can_discard_ = false;  // glInvalidateFramebuffer is there
     std::shared_ptr<RenderTexture> shadow_map_;
     bool shadows_active_ = false;
     std::unique_ptr<Material> sky_material_;

@@ -102,6 +102,7 @@ const Builtin& Ids() {
         b.camera_depth_texture = Property("_CameraDepthTexture");
         b.kw_height_fog = Keyword("HEIGHT_FOG");
         b.kw_shadows_on = Keyword("SHADOWS_ON");
+        b.kw_instancing = Keyword("INSTANCING_ON");
         b.kw_alpha_test = Keyword("_ALPHATEST_ON");
         return b;
     }();

@@ -34,7 +34,7 @@ struct Builtin {
     int shadow_map, shadow_matrix, shadow_params;
     int sky_horizon, sky_zenith, sky_params, sky_ray_x, sky_ray_y, sky_ray_z;
     int camera_depth_texture;
-    int kw_height_fog, kw_shadows_on, kw_alpha_test;
+    int kw_height_fog, kw_shadows_on, kw_alpha_test, kw_instancing;
 };
 const Builtin& Ids();
 

@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
 #include "platform/render/frustum.h"
+#include "platform/render/instance_buffer.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -82,15 +83,14 @@ void Renderer::RenderShadowMap(const Camera& view, const Light& light) {
     gpu::SetViewport(0, 0, resolution, resolution);
     gpu::CountStateChange();
     gpu::SetDepth(true, true);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    gpu::UseProgram(program->id());
-    UploadMaterialUniforms(*program, *caster_material_->shader(), caster_material_.get(), nullptr,
-                           nullptr);
+    glClear(GL_DEPTH_BUFFER_BIT);  // a depth-only map: nothing else to clear
+    ++gpu::FrameStats().clears;
     gpu::SetBlend(BlendMode::Opaque);
     gpu::SetCull(CullMode::Back);
     gpu::CountStateChange();
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 4.0f);
+    shadow_items_.clear();
     const LayerMask mask = view.cullingMask();
     for (Drawable* d : DrawableList().items()) {
         if (!d->castShadows() || !Layers::Contains(mask, d->gameObject().layer()))
@@ -100,21 +100,18 @@ void Renderer::RenderShadowMap(const Camera& view, const Light& light) {
             continue;
         if (!mesh->Upload())
             continue;
-        UploadObjectUniforms(*program, d->LocalToWorld());
-        gpu::BindVertexArray(mesh->vertexArray());
+        const Mat4 world = d->LocalToWorld();
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const Material* m = d->MaterialFor(s);
             if (m && m->renderQueue() >= kFirstTransparentQueue)
                 continue;
-            const SubMeshRange r = mesh->subMeshRange(s);
-            if (r.count == 0)
+            if (mesh->subMeshRange(s).count == 0)
                 continue;
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * 4));
-            gpu::CountDraw(static_cast<int>(r.count / 3));
+            shadow_items_.push_back({mesh, s, world});
         }
         ++gpu::FrameStats().shadowCasters;
     }
+    DrawShadowCasters(*program);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     // Clip space to [0,1] texture space and depth.
@@ -124,6 +121,74 @@ void Renderer::RenderShadowMap(const Camera& view, const Light& light) {
     Shader::SetGlobalVector(ids.shadow_params,
                             Vec4(light.shadowStrength(), 1.0f / resolution, texel * 1.5f, 0));
     shadows_active_ = true;
+}
+
+void Renderer::DrawShadowCasters(ShaderProgram& program) {
+    // Depth only: the order of the casters does not change the map, so group them by mesh.
+    std::sort(shadow_items_.begin(), shadow_items_.end(),
+              [](const ShadowItem& a, const ShadowItem& b) {
+                  if (a.mesh != b.mesh)
+                      return a.mesh < b.mesh;
+                  return a.submesh < b.submesh;
+              });
+    ShaderProgram* instanced = nullptr;
+    instances_->Clear();
+    if (instancing_) {
+        const KeywordMask bit = shader_ids::KeywordBit(shader_ids::Ids().kw_instancing);
+        instanced = caster_material_->shader()->Program(bit);
+    }
+    const std::size_t n = shadow_items_.size();
+    for (std::size_t i = 0; instanced && i < n;) {
+        std::size_t end = i + 1;
+        while (end < n && shadow_items_[end].mesh == shadow_items_[i].mesh &&
+               shadow_items_[end].submesh == shadow_items_[i].submesh)
+            ++end;
+        // As in the camera passes: in pieces when the room left is short, one by one without.
+        for (std::size_t k = i; end - k >= 2 && instances_->Fits(2);) {
+            const std::size_t room =
+                static_cast<std::size_t>(instances_->capacity() - instances_->count());
+            const std::size_t piece = std::min(end - k, room);
+            shadow_items_[k].batch = static_cast<int>(piece);
+            shadow_items_[k].first_instance = instances_->count();
+            for (std::size_t m = k; m < k + piece; ++m)
+                instances_->Add(shadow_items_[m].world);
+            k += piece;
+        }
+        i = end;
+    }
+    instances_->Upload();
+
+    // Building the instanced variant above may have bound it, so bind from scratch. The runs
+    // first, then the single draws: each program is bound once.
+    ShaderProgram* current = nullptr;
+    for (const bool runs : {true, false}) {
+        for (std::size_t i = 0; i < n; i += static_cast<std::size_t>(shadow_items_[i].batch)) {
+            const ShadowItem& item = shadow_items_[i];
+            if ((item.batch > 1) != runs)
+                continue;
+            ShaderProgram* wanted = runs ? instanced : &program;
+            if (wanted != current) {
+                gpu::UseProgram(wanted->id());
+                UploadMaterialUniforms(*wanted, *caster_material_->shader(), caster_material_.get(),
+                                       nullptr, nullptr);
+                current = wanted;
+                gpu::CountStateChange();
+            }
+            gpu::BindVertexArray(item.mesh->vertexArray());
+            const SubMeshRange r = item.mesh->subMeshRange(item.submesh);
+            void* first_index = reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * 4);
+            if (runs) {
+                instances_->BindAttributes(item.first_instance);
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count),
+                                        GL_UNSIGNED_INT, first_index, item.batch);
+            } else {
+                UploadObjectUniforms(*current, item.world);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                               first_index);
+            }
+            gpu::CountDraw(static_cast<int>(r.count / 3) * item.batch);
+        }
+    }
 }
 
 }  // namespace engine

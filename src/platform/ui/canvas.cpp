@@ -10,6 +10,31 @@
 
 namespace engine {
 
+namespace {
+
+RenderList<Canvas, false>& CanvasList() {
+    static RenderList<Canvas, false> list;
+    return list;
+}
+
+}  // namespace
+
+Canvas::~Canvas() {
+    CanvasList().Remove(this, registry_slot_);
+}
+
+void Canvas::OnEnable() {
+    CanvasList().Add(this, registry_slot_);
+}
+
+void Canvas::OnDisable() {
+    CanvasList().Remove(this, registry_slot_);
+}
+
+const std::vector<Canvas*>& Canvas::AllEnabled() {
+    return CanvasList().items();
+}
+
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Name("Canvas").Namespace("engine").Base<Component>();
     t.Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder);

@@ -5,14 +5,19 @@
 // canvas's area is the screen divided by its scale factor (from a CanvasScaler on the same
 // object, else 1). Canvases nested under another canvas's hierarchy draw as part of it.
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/math/matrix.h"
 #include "platform/math/types.h"
+#include "platform/render/render_registry.h"
 
 namespace engine {
 
 class Canvas : public Component {
 public:
+    ~Canvas() override;
+
     int sortingOrder() const { return sorting_order_; }
     void SetSortingOrder(int order) { sorting_order_ = order; }
 
@@ -26,10 +31,21 @@ public:
     // The screen the UI lays out against: the renderer's last frame size (engine::Screen).
     static Vec2 ScreenSize();
 
+    // Every enabled canvas on an active object, in no set order: kept by the canvases
+    // themselves, so the UI never searches the scene for them each frame.
+    static const std::vector<Canvas*>& AllEnabled();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Reflect(TypeBuilder<Canvas>& t);
 
 private:
+    template <class, bool>
+    friend class RenderList;
+
     int sorting_order_ = 0;
+    RegistrySlot registry_slot_;
 };
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };

@@ -4,15 +4,31 @@
 
 namespace engine::ui_walk {
 
-void CollectRootCanvases(Engine& engine, std::vector<Canvas*>& out) {
+namespace {
+
+// Lower sorting orders first; ties in the order the objects were made, as they sit in the
+// scene, whatever order the canvases were enabled in.
+bool DrawsAfter(const Canvas& a, const Canvas& b) {
+    if (a.sortingOrder() != b.sortingOrder())
+        return a.sortingOrder() > b.sortingOrder();
+    return a.gameObject().GetInstanceID() > b.gameObject().GetInstanceID();
+}
+
+}  // namespace
+
+void CollectRootCanvases(Engine&, std::vector<Canvas*>& out) {
     out.clear();
-    engine.FindObjectsOfType<Canvas>(out);
-    std::erase_if(out, [](Canvas* c) { return !c->IsRootCanvas(); });
+    for (Canvas* c : Canvas::AllEnabled()) {
+        // One destroyed at the end of this frame already counts as gone.
+        if (c->IsDestroyRequested() || c->gameObject().IsDestroyRequested() || !c->IsRootCanvas())
+            continue;
+        out.push_back(c);
+    }
     // Insertion sort: stable, in place (no temporary buffer), and there are few canvases.
     for (std::size_t i = 1; i < out.size(); ++i) {
         Canvas* c = out[i];
         std::size_t j = i;
-        while (j > 0 && out[j - 1]->sortingOrder() > c->sortingOrder()) {
+        while (j > 0 && DrawsAfter(*out[j - 1], *c)) {
             out[j] = out[j - 1];
             --j;
         }

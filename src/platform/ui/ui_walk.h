@@ -31,8 +31,9 @@ struct UiNodeState {
 
 namespace ui_walk {
 
-// Root canvases of the engine's loaded scenes in drawing order (lowest sortingOrder first,
-// ties in the order found). out is reused.
+// The enabled root canvases in drawing order (lowest sortingOrder first, ties in the order
+// their objects were made), from the canvases' own registry rather than a search of the
+// scene. out is reused.
 void CollectRootCanvases(Engine& engine, std::vector<Canvas*>& out);
 
 // The state of a root canvas's own object.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "platform/render/texture.h"
 #include "platform/ui/canvas_group.h"
@@ -49,6 +51,38 @@ TEST_F(Batch, GraphicsDrawParentsFirstThenChildrenInSiblingOrderAcrossCanvases) 
     // Positions are screen pixels.
     EXPECT_EQ(ui.Vertices()[8].position, Vec2(200, 0));
     EXPECT_EQ(ui.Vertices()[10].position, Vec2(210, 10));
+}
+
+TEST_F(Batch, ACanvasDrawsOnlyWhileItsComponentAndObjectAreEnabledAndAlive) {
+    RectTransform& first = MakeCanvas("First", 0);
+    RectTransform& second = MakeCanvas("Second", 0);
+    Box(first, "a", 0, 0, 10, 10, Color::Red);
+    Box(second, "b", 0, 0, 10, 10, Color::Blue);
+    Canvas& canvas = *first.gameObject().GetComponent<Canvas>();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Color> drawn;
+    };
+    const std::vector<Step> steps = {
+        {"both", [] {}, {Color::Red, Color::Blue}},
+        {"component disabled", [&] { canvas.SetEnabled(false); }, {Color::Blue}},
+        // Ties in sorting order keep the scene's order, whatever order they were enabled in.
+        {"component enabled again", [&] { canvas.SetEnabled(true); }, {Color::Red, Color::Blue}},
+        {"object inactive", [&] { first.gameObject().SetActive(false); }, {Color::Blue}},
+        {"object active again",
+         [&] { first.gameObject().SetActive(true); },
+         {Color::Red, Color::Blue}},
+        {"destroy requested", [&] { engine.Destroy(second.gameObject()); }, {Color::Red}},
+        {"destroyed", [&] { engine.Step(kFrame); }, {Color::Red}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        ui.BuildBatch(engine);
+        ASSERT_EQ(ui.Stats().graphics, static_cast<int>(step.drawn.size())) << step.what;
+        for (std::size_t i = 0; i < step.drawn.size(); ++i)
+            EXPECT_EQ(ColourOfQuad(static_cast<int>(i)), step.drawn[i]) << step.what;
+    }
 }
 
 TEST_F(Batch, PlainColoursAndTextShareOneDrawCallAndTexturesSplitIt) {
