@@ -210,6 +210,8 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
         report.Set("render.visible", render_stats.visibleDrawables);
         report.Set("render.culled", render_stats.culledDrawables);
         report.Set("render.triangles", render_stats.triangles);
+        report.Set("render.instanced_drawables", render_stats.instancedDrawables);
+        report.Set("render.clears", render_stats.clears);
         report.Set("ui.draw_calls", ui->renderer().Stats().drawCalls);
         report.Set("ui.graphics", ui->renderer().Stats().graphics);
         report.RunProviders();
