@@ -1,6 +1,7 @@
 #include "game/game/scene_loader.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/store/save_store.h"
 
 void SceneLoader::Reflect(engine::TypeBuilder<SceneLoader>& t) {
@@ -10,6 +11,18 @@ void SceneLoader::Reflect(engine::TypeBuilder<SceneLoader>& t) {
 
 void SceneLoader::LoadScene(int index) {
     const LevelConfig* config = _levelConfig.Get();
+    if (!config || config->MaxLevels() == 0) {
+        // Nothing could ever be played: say so once and end the run instead of idling forever.
+        if (!reported_no_levels_) {
+            reported_no_levels_ = true;
+            const std::string file =
+                _levelConfig.Name().empty() ? "the level list" : _levelConfig.Name();
+            engine::Log::Error("{0}: {1}, so no level can start", file,
+                               config ? "the level list has no levels" : "no level list loaded");
+            engine::Engine::Current().Quit();
+        }
+        return;
+    }
     // Requests are not queued: one while loading, or for a level that does not exist, is dropped.
     if (_loadingNewScene || !config || index < 0 || index >= config->MaxLevels())
         return;

@@ -47,5 +47,6 @@ private:
 
     std::string _currentScene;
     bool _loadingNewScene = false;
+    bool reported_no_levels_ = false;
     LevelLoadHost* host_ = nullptr;
 };

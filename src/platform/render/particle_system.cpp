@@ -39,8 +39,12 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
     mesh_.MarkDynamic();
 }
 
+int ParticleSystem::Capacity() const {
+    return std::clamp(settings_.max_particles, 0, kMaxParticles);
+}
+
 void ParticleSystem::EnsureCapacity() {
-    const auto capacity = static_cast<std::size_t>(std::max(settings_.max_particles, 0));
+    const auto capacity = static_cast<std::size_t>(Capacity());
     if (particles_.capacity() >= capacity)
         return;
     particles_.reserve(capacity);
@@ -88,12 +92,14 @@ void ParticleSystem::Stop(bool clear) {
 
 void ParticleSystem::Emit(int count) {
     EnsureCapacity();
-    for (int i = 0; i < count; ++i)
+    // Only the free places of the pool are worth the work, however many are asked for.
+    const int room = Capacity() - static_cast<int>(particles_.size());
+    for (int i = 0; i < std::min(count, room); ++i)
         EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(particles_.size()) >= settings_.max_particles)
+    if (static_cast<int>(particles_.size()) >= Capacity())
         return;
     const Transform& t = transform();
     // Uniform over the spherical cap within cone_angle of forward.
@@ -120,7 +126,10 @@ void ParticleSystem::EmitBursts(float from, float to) {
 }
 
 void ParticleSystem::EmitOverTime(float seconds) {
-    rate_accumulator_ += std::max(settings_.rate_over_time, 0.0f) * seconds;
+    // Bounded so that the conversion below is defined for any rate.
+    rate_accumulator_ =
+        std::min(rate_accumulator_ + std::max(settings_.rate_over_time, 0.0f) * seconds,
+                 static_cast<float>(kMaxParticles));
     const int count = static_cast<int>(rate_accumulator_);
     rate_accumulator_ -= static_cast<float>(count);
     Emit(count);

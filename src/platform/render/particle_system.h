@@ -66,6 +66,9 @@ struct ParticleSettings {
 
 class ParticleSystem final : public Drawable {
 public:
+    // The most particles one system holds; a larger max_particles is held to it.
+    static constexpr int kMaxParticles = 10000;
+
     ParticleSystem();
     explicit ParticleSystem(ParticleSettings settings);
     ParticleSystem(const ParticleSystem& other);
@@ -104,6 +107,7 @@ public:
     Mat4 LocalToWorld() const override { return Mat4(1); }
 
 private:
+    int Capacity() const;
     void EnsureCapacity();
     void EmitOne();
     void EmitBursts(float from, float to);

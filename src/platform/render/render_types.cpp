@@ -6,6 +6,7 @@
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sky.h"
 #include "platform/serialize/component_registry.h"
+#include "platform/serialize/field_limits.h"
 
 namespace engine {
 
@@ -96,6 +97,13 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
 }
 
 void RegisterRenderTypes() {
+    // Counts that decide allocation and work per frame; docs/data-files.md lists them.
+    constexpr double kParticles = ParticleSystem::kMaxParticles;
+    SetFieldLimit(TypeOf<ParticleSettings>(), "maxParticles", {0, kParticles});
+    SetFieldLimit(TypeOf<ParticleSettings>(), "rateOverTime", {0, kParticles});
+    SetFieldLimit(TypeOf<ParticleSettings>(), "bursts", {0, 64});
+    SetFieldLimit(TypeOf<ParticleBurst>(), "count", {0, kParticles});
+    SetFieldLimit(TypeOf<ShapeRenderer>(), "segments", {1, ShapeRenderer::kMaxSegments});
     RegisterComponent<Camera>();
     RegisterComponent<Light>();
     RegisterComponent<Sky>();

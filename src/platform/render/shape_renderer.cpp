@@ -108,7 +108,8 @@ void ShapeRenderer::Reflect(TypeBuilder<ShapeRenderer>& t) {
 }
 
 void ShapeRenderer::Awake() {
-    mesh_ = SharedShapeMesh({shape, size, radius, radius2, std::clamp(segments, 1, 256), color});
+    mesh_ = SharedShapeMesh(
+        {shape, size, radius, radius2, std::clamp(segments, 1, kMaxSegments), color});
     auto* filter = GetComponent<MeshFilter>();
     if (!filter)
         filter = &gameObject().AddComponent<MeshFilter>();

@@ -24,6 +24,8 @@ public:
     float radius = 0.5f;   // sphere, icosphere, cylinder, cone; torus major radius
     float radius2 = 0.2f;  // rounded box corner, torus minor radius
     int segments = 12;     // round shapes; plane subdivisions along x and z
+    // More segments than this are drawn with this many (a plane of 64 x 64 is 8192 triangles).
+    static constexpr int kMaxSegments = 64;
     Color color = Color::White;
     bool castShadows = true;
     // Empty: the shared vertex-coloured material. Otherwise a material of the library by name

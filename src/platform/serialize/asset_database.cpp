@@ -1,5 +1,7 @@
 #include "platform/serialize/asset_database.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -7,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/serialize/data_json.h"
 #include "platform/serialize/object_file.h"
 #include "platform/serialize/value_io.h"
 
@@ -31,6 +34,10 @@ public:
                 } else {
                     Log::Error("{0}: a scene file needs an \"objects\" list", file_);
                 }
+            } else {
+                // Without its file a scene has nothing to play; running on empty helps no one.
+                Log::Error("{0}: the scene cannot start, so the game ends", file_);
+                Engine::Current().Quit();
             }
             builder_ =
                 std::make_unique<ObjectFileBuilder>(file_, std::move(roots), scene, &assets_);
@@ -90,14 +97,15 @@ std::optional<json> AssetDatabase::ReadJson(std::string_view name) const {
         Log::Error("Cannot open data file {0}", path);
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        Log::Error("{0}: not valid JSON: {1}", path, e.what());
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(path, error);
+        !error && size > kMaxDataFileBytes) {
+        Log::Error("{0}: the file is larger than {1} bytes", path, kMaxDataFileBytes);
         return std::nullopt;
     }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseDataJson(text.view(), path);
 }
 
 std::shared_ptr<void> AssetDatabase::LoadAsset(std::string_view name, const TypeInfo& expected) {
@@ -151,6 +159,21 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view name) {
             return root;
         templates_.erase(it);
     }
+    // A template that uses itself, directly or through others, would load without end.
+    if (std::find(loading_templates_.begin(), loading_templates_.end(), name) !=
+        loading_templates_.end()) {
+        std::string chain;
+        for (const std::string& t : loading_templates_)
+            chain += t + " -> ";
+        Log::Error("{0}: the template uses itself ({1}{0}); the reference is left empty", name,
+                   chain);
+        return nullptr;
+    }
+    if (loading_templates_.size() >= kMaxTemplateNesting) {
+        Log::Error("{0}: templates use each other more than {1} deep; the reference is left empty",
+                   name, kMaxTemplateNesting);
+        return nullptr;
+    }
     auto file = ReadJson(name);
     if (!file)
         return nullptr;
@@ -161,7 +184,9 @@ GameObject* AssetDatabase::LoadTemplate(std::string_view name) {
     json roots = json::array({std::move((*file)["object"])});
     ObjectFileBuilder builder(std::string(name), std::move(roots), engine.TemplateScene(), this);
     builder.CreateAll();
+    loading_templates_.emplace_back(name);
     builder.ReadFields();
+    loading_templates_.pop_back();
     GameObject* root = builder.Roots().empty() ? nullptr : builder.Roots().front();
     if (root)
         templates_.emplace(std::string(name), Handle<GameObject>(root));

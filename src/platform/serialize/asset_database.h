@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -49,7 +50,8 @@ public:
         return ref;
     }
 
-    // The root of a template, built once per engine into its template scene.
+    // The root of a template, built once per engine into its template scene. A template that
+    // uses itself (directly or through others) gives null with an error.
     GameObject* LoadTemplate(std::string_view name);
 
     // Registers scene `scene_name` with the engine, built from "scenes/<scene_name>": one root
@@ -61,6 +63,11 @@ private:
         std::shared_ptr<void> object;  // the whole asset
         const TypeInfo* type = nullptr;
     };
+
+    // Templates whose fields are being read, outermost first: a template met again among them
+    // uses itself.
+    static constexpr std::size_t kMaxTemplateNesting = 16;
+    std::vector<std::string> loading_templates_;
 
     static inline AssetDatabase* current_ = nullptr;
     std::string root_;

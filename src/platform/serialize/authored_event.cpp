@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/serialize/data_json.h"
 
 namespace engine {
 
@@ -128,10 +129,7 @@ std::array<std::size_t, 4> KindsFor(const json& value) {
 }
 
 std::string Shorten(const json& j) {
-    std::string text = j.dump();
-    if (text.size() > 60)
-        text = text.substr(0, 57) + "...";
-    return text;
+    return DescribeValue(j);
 }
 
 std::string ShapeText(bool withConstant, std::span<const TypeInfo* const> eventArguments) {

@@ -1,10 +1,14 @@
 #include "platform/serialize/math_io.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/math/curve.h"
 #include "platform/math/rotation.h"
 #include "platform/math/types.h"
+#include "platform/serialize/data_json.h"
 
 namespace engine {
 
@@ -12,14 +16,16 @@ using nlohmann::json;
 
 namespace {
 
-// Reads n numbers from a JSON array of exactly n numbers.
-bool Numbers(const json& j, std::size_t n, float* out) {
+// Reads n numbers from a JSON array of exactly n numbers, each within a float's range; with
+// check_range false it only checks the shape and writes nothing.
+bool Numbers(const json& j, std::size_t n, float* out, bool check_range = true) {
     if (!j.is_array() || j.size() != n)
         return false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number())
+        if (!j[i].is_number() || (check_range && std::fabs(j[i].get<double>()) > FLT_MAX))
             return false;
-        out[i] = j[i].get<float>();
+        if (check_range)
+            out[i] = j[i].get<float>();
     }
     return true;
 }
@@ -28,7 +34,12 @@ template <int N>
 bool ReadVector(const json& j, void* destination, LoadContext& context) {
     float v[N];
     if (!Numbers(j, N, v)) {
-        context.Error("expected a list of " + std::to_string(N) + " numbers, got " + j.dump());
+        if (Numbers(j, N, v, false)) {
+            context.Error(DescribeValue(j) + " holds a number out of range of a float");
+            return false;
+        }
+        context.Error("expected a list of " + std::to_string(N) + " numbers, got " +
+                      DescribeValue(j));
         return false;
     }
     auto* out = static_cast<glm::vec<N, float>*>(destination);
@@ -61,7 +72,8 @@ bool ReadRotation(const json& j, void* destination, LoadContext& context) {
         *out = glm::normalize(q);
         return true;
     }
-    context.Error("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w], got " + j.dump());
+    context.Error("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w], got " +
+                  DescribeValue(j));
     return false;
 }
 
@@ -86,7 +98,7 @@ bool ReadColor(const json& j, void* destination, LoadContext& context) {
         *out = Color{v[0], v[1], v[2], v[3]};
         return true;
     }
-    context.Error("expected a colour \"#RRGGBB\" or [r, g, b, a], got " + j.dump());
+    context.Error("expected a colour \"#RRGGBB\" or [r, g, b, a], got " + DescribeValue(j));
     return false;
 }
 
@@ -110,7 +122,7 @@ bool ReadKey(const json& j, Keyframe& key) {
     auto number = [&j](const char* name, float& out) {
         if (!j.contains(name))
             return true;
-        if (!j[name].is_number())
+        if (!j[name].is_number() || std::fabs(j[name].get<double>()) > FLT_MAX)
             return false;
         out = j[name].get<float>();
         return true;
@@ -125,7 +137,7 @@ bool ReadCurve(const json& j, void* destination, LoadContext& context) {
     const json* keys = j.is_object() && j.contains("keys") ? &j["keys"] : &j;
     if (!keys->is_array()) {
         context.Error("expected a curve {\"keys\": [[time, value, in, out], ...]}, got " +
-                      j.dump());
+                      DescribeValue(j));
         return false;
     }
     std::vector<Keyframe> parsed;
@@ -134,7 +146,7 @@ bool ReadCurve(const json& j, void* destination, LoadContext& context) {
         Keyframe key;
         if (!ReadKey((*keys)[i], key)) {
             context.Error("curve key " + std::to_string(i) +
-                          " is not [time, value, in, out]: " + (*keys)[i].dump());
+                          " is not [time, value, in, out]: " + DescribeValue((*keys)[i]));
             return false;
         }
         parsed.push_back(key);

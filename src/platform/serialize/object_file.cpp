@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/math/types.h"
 #include "platform/serialize/component_registry.h"
+#include "platform/serialize/data_json.h"
 #include "platform/serialize/value_io.h"
 
 namespace engine {
@@ -35,12 +36,12 @@ bool ObjectFileBuilder::CreateNext() {
     const std::size_t index = roots_.size();
     if (index >= roots_json_.size())
         return false;
-    roots_.push_back(&CreateObject(roots_json_[index], nullptr, ""));
+    roots_.push_back(&CreateObject(roots_json_[index], nullptr, "", 0));
     return roots_.size() < roots_json_.size();
 }
 
 GameObject& ObjectFileBuilder::CreateObject(const json& entry, GameObject* parent,
-                                            const std::string& parent_path) {
+                                            const std::string& parent_path, std::size_t depth) {
     std::string name = "GameObject";
     if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
         name = entry["name"].get<std::string>();
@@ -50,7 +51,7 @@ GameObject& ObjectFileBuilder::CreateObject(const json& entry, GameObject* paren
     if (parent)
         object.transform().SetParent(&parent->transform(), false);
     if (!entry.is_object()) {
-        Error(path, "expected an object entry, got " + entry.dump());
+        Error(path, "expected an object entry, got " + DescribeValue(entry));
         return object;
     }
 
@@ -68,7 +69,7 @@ GameObject& ObjectFileBuilder::CreateObject(const json& entry, GameObject* paren
             if (value.is_string()) {
                 object.SetTag(value.get<std::string>());
             } else {
-                context.Error("expected text, got " + value.dump());
+                context.Error("expected text, got " + DescribeValue(value));
             }
         } else if (key == "layer") {
             int layer = -1;
@@ -77,7 +78,7 @@ GameObject& ObjectFileBuilder::CreateObject(const json& entry, GameObject* paren
             if (value.is_number_integer())
                 layer = value.get<int>();
             if (layer < 0 || layer >= Layers::kCount) {
-                context.Error("no layer " + value.dump());
+                context.Error("no layer " + DescribeValue(value));
             } else {
                 object.SetLayer(layer);
             }
@@ -135,10 +136,14 @@ GameObject& ObjectFileBuilder::CreateObject(const json& entry, GameObject* paren
     }
     if (entry.contains("children")) {
         const json& children = entry["children"];
-        if (!children.is_array())
+        if (!children.is_array()) {
             Error(path, "\"children\" must be a list");
-        for (std::size_t i = 0; children.is_array() && i < children.size(); ++i) {
-            CreateObject(children[i], &object, path);
+        } else if (!children.empty() && depth + 1 >= kMaxObjectDepth) {
+            Error(path, "children are nested deeper than " + std::to_string(kMaxObjectDepth) +
+                            " levels; the deeper ones are left out");
+        } else {
+            for (std::size_t i = 0; i < children.size(); ++i)
+                CreateObject(children[i], &object, path, depth + 1);
         }
     }
     return object;

@@ -24,6 +24,10 @@ class TypeInfo;
 // Mistakes are logged with the file, object, component and field, and the rest still loads.
 class ObjectFileBuilder {
 public:
+    // Objects nested deeper than this (a root is level 1) are left out with an error, which keeps
+    // the recursive build and every later walk of the tree shallow.
+    static constexpr std::size_t kMaxObjectDepth = 32;
+
     ObjectFileBuilder(std::string file, nlohmann::json roots, Scene& scene, AssetDatabase* assets);
     ~ObjectFileBuilder();
     ObjectFileBuilder(const ObjectFileBuilder&) = delete;
@@ -53,7 +57,7 @@ private:
         std::string object_path;
     };
     GameObject& CreateObject(const nlohmann::json& entry, GameObject* parent,
-                             const std::string& parent_path);
+                             const std::string& parent_path, std::size_t depth);
     void Error(const std::string& object_path, const std::string& problem);
 
     std::string file_;

@@ -1,5 +1,8 @@
 #include "platform/serialize/value_io.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -11,6 +14,8 @@
 #include "platform/core/log.h"
 #include "platform/serialize/asset_database.h"
 #include "platform/serialize/asset_ref.h"
+#include "platform/serialize/data_json.h"
+#include "platform/serialize/field_limits.h"
 #include "platform/serialize/math_io.h"
 
 namespace engine {
@@ -48,10 +53,35 @@ const IoEntry* FindIo(const TypeInfo& type) {
 }
 
 std::string Describe(const json& j) {
-    std::string text = j.dump();
-    if (text.size() > 60)
-        text = text.substr(0, 57) + "...";
-    return text;
+    return DescribeValue(j);
+}
+
+// A whole number of a data file as a 64-bit integer. Numbers beyond it (18446744073709551615,
+// 1e300) are refused rather than wrapped or converted, which would be undefined for a float.
+enum class Whole { Ok, NotWhole, OutOfRange };
+Whole ReadWhole(const json& j, std::int64_t& out) {
+    if (j.is_number_unsigned()) {
+        const std::uint64_t u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return Whole::OutOfRange;
+        out = static_cast<std::int64_t>(u);
+        return Whole::Ok;
+    }
+    if (j.is_number_integer()) {
+        out = j.get<std::int64_t>();
+        return Whole::Ok;
+    }
+    if (!j.is_number_float())
+        return Whole::NotWhole;
+    const double d = j.get<double>();
+    if (d != std::trunc(d))
+        return Whole::NotWhole;
+    // 2^63 is exact as a double; every whole double below it in size converts exactly.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!(d >= -kLimit && d < kLimit))
+        return Whole::OutOfRange;
+    out = static_cast<std::int64_t>(d);
+    return Whole::Ok;
 }
 
 // Appends a part to the field path for nested messages, and restores it afterwards.
@@ -74,8 +104,11 @@ private:
 
 bool ReadEnum(const json& j, const TypeInfo& type, void* destination, LoadContext& context) {
     std::int64_t value = 0;
-    if (j.is_number_integer()) {
-        value = j.get<std::int64_t>();
+    if (j.is_number()) {
+        if (ReadWhole(j, value) != Whole::Ok) {
+            context.Error(Describe(j) + " is not a value of " + std::string(type.Name()));
+            return false;
+        }
     } else if (j.is_string()) {
         // Flag sets may be written "Rock|Tree".
         const std::string text = j.get<std::string>();
@@ -251,6 +284,18 @@ bool ReadFields(const json& fields, const TypeInfo& type, void* instance, LoadCo
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         FieldScope scope(context, it.key());
         const FieldInfo* field = type.FindField(it.key());
+        const MemberInfo* member = field;
+        if (!member)
+            member = type.FindProperty(it.key());
+        if (member) {
+            if (auto limit = FindFieldLimit(member->DeclaringType(), it.key())) {
+                if (std::string problem = CheckFieldLimit(it.value(), *limit); !problem.empty()) {
+                    context.Error(problem);
+                    ok = false;
+                    continue;
+                }
+            }
+        }
         if (!field) {
             // Types that keep their state behind setters expose writable properties instead.
             const PropertyInfo* property = type.FindProperty(it.key());
@@ -286,17 +331,12 @@ bool ReadValue(const json& j, const TypeInfo& type, void* destination, LoadConte
             return true;
         case TypeKind::Int: {
             std::int64_t value = 0;
-            if (j.is_number_integer()) {
-                value = j.get<std::int64_t>();
-            } else if (j.is_number_float() &&
-                       j.get<double>() ==
-                           static_cast<double>(static_cast<std::int64_t>(j.get<double>()))) {
-                value = static_cast<std::int64_t>(j.get<double>());
-            } else {
+            const Whole whole = ReadWhole(j, value);
+            if (whole == Whole::NotWhole) {
                 context.Error("expected a whole number, got " + Describe(j));
                 return false;
             }
-            if (!type.WriteInteger(destination, value)) {
+            if (whole == Whole::OutOfRange || !type.WriteInteger(destination, value)) {
                 context.Error(Describe(j) + " is out of range");
                 return false;
             }

@@ -5,6 +5,7 @@
 
 #include "platform/store/save_store.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -102,6 +103,30 @@ TEST_F(SceneLoading, LoadDefaultAlwaysLoadsTheFirstLevel) {
     for (int i = 0; i < 10 && loader->LoadingNewScene(); ++i)
         Frames(1);
     EXPECT_EQ(loader->CurrentScene(), "LevelRock");
+}
+
+TEST_F(SceneLoading, ALevelListWithoutLevelsIsAnErrorNamingItsFileAndEndsTheGame) {
+    struct Case {
+        engine::AssetRef<LevelConfig> config;
+        const char* message;
+    };
+    const Case cases[] = {
+        {engine::AssetRef<LevelConfig>(std::make_shared<LevelConfig>(), "tuning/levels"),
+         "tuning/levels: the level list has no levels, so no level can start"},
+        {engine::AssetRef<LevelConfig>(),
+         "the level list: no level list loaded, so no level can start"},
+    };
+    for (const Case& c : cases) {
+        SceneLoader& empty = GameObject::Create("empty loader").AddComponent<SceneLoader>();
+        empty._levelConfig = c.config;
+        testing_support::LogCapture log;
+        empty.LoadScene(0);
+        empty.LoadScene(0);  // said once
+        EXPECT_EQ(log.CountAt(engine::LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.message)) << c.message;
+        EXPECT_TRUE(engine.QuitRequested());
+        EXPECT_FALSE(empty.LoadingNewScene());
+    }
 }
 
 }  // namespace

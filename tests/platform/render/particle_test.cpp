@@ -128,6 +128,20 @@ TEST_F(Particles, PoolNeverGrowsPastItsCapacity) {
     EXPECT_EQ(ps.particleCount(), 30);
 }
 
+TEST_F(Particles, HugeCountsAndRatesAreHeldToThePoolLimit) {
+    // Settings made in code skip the data-file limits; the system must still stay bounded.
+    ParticleSettings s;
+    s.max_particles = 2000000000;  // would reserve some 100 GB
+    s.rate_over_time = 1e30f;      // a per-step count far beyond int
+    s.lifetime_min = s.lifetime_max = 5;
+    ParticleSystem& ps = Make(s);
+    ps.Play();
+    ps.Simulate(1.0f / 64);
+    EXPECT_EQ(ps.particleCount(), ParticleSystem::kMaxParticles);
+    ps.Emit(2000000000);
+    EXPECT_EQ(ps.particleCount(), ParticleSystem::kMaxParticles);
+}
+
 TEST_F(Particles, StopLetsParticlesFinishUnlessCleared) {
     ParticleSettings s;
     s.rate_over_time = 0;

@@ -100,7 +100,7 @@ TEST_F(SceneFiles, MistakesAreReportedAndTheRestLoads) {
     EXPECT_NE(engine.FindGameObject("B"), nullptr);
 }
 
-TEST_F(SceneFiles, MissingOrMalformedFilesGiveAnEmptySceneAndOneError) {
+TEST_F(SceneFiles, MissingOrMalformedFilesGiveAnEmptySceneAndEndTheGame) {
     Write("scenes/Garbage", "{ \"objects\": [ ");
     assets->RegisterScene(engine, "Garbage");
     assets->RegisterScene(engine, "Absent");
@@ -110,10 +110,12 @@ TEST_F(SceneFiles, MissingOrMalformedFilesGiveAnEmptySceneAndOneError) {
     Frames(3);
     EXPECT_TRUE(garbage->IsDone());
     EXPECT_TRUE(absent->IsDone());
-    EXPECT_EQ(log.CountAt(LogLevel::Error), 2);
-    ASSERT_GE(log.Entries().size(), 2u);
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 4);
+    ASSERT_GE(log.Entries().size(), 4u);
     EXPECT_THAT(log.Entries()[0].message, testing::HasSubstr("Garbage.json: not valid JSON"));
-    EXPECT_THAT(log.Entries()[1].message, testing::HasSubstr("Cannot open data file"));
+    EXPECT_EQ(log.Entries()[1].message, "scenes/Garbage: the scene cannot start, so the game ends");
+    EXPECT_THAT(log.Entries()[2].message, testing::HasSubstr("Cannot open data file"));
+    EXPECT_TRUE(engine.QuitRequested());
 }
 
 TEST_F(SceneFiles, TemplatesLoadOnceAndCopiesPointAtTheirOwnParts) {
