@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,14 @@ const char* Name(Target t) {
             return "EarlierRoot";
     }
     return "?";
+}
+
+std::string Label(const Case& c) {
+    return std::string(Name(c.path)) + "_" + Name(c.hook) + "_" + Name(c.mode) + "_" +
+           Name(c.target);
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << Label(c);
 }
 
 struct Placement {
@@ -252,9 +261,7 @@ std::vector<Case> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Teardown, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             const Case& c = info.param;
-                             return std::string(Name(c.path)) + "_" + Name(c.hook) + "_" +
-                                    Name(c.mode) + "_" + Name(c.target);
+                             return Label(info.param);
                          });
 
 // Changes to the hierarchy made by the hooks of a tree coming down.
