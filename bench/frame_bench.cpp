@@ -29,6 +29,28 @@ void BM_InstantiateAndDestroy(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateAndDestroy)->Unit(benchmark::kMicrosecond);
 
+// A tree of objects taken down at the end of a frame, as a streamed road segment is; the frame
+// around it is nearly empty, so the time is the destroy walk and the freeing.
+void BM_DestroyTree(benchmark::State& state) {
+    engine::Engine world;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::GameObject& root = engine::GameObject::Create("root");
+        for (int i = 1; i < count; ++i) {
+            engine::GameObject& o = engine::GameObject::Create("part");
+            o.AddComponent<testing_support::Spinner>();
+            o.transform().SetParent(&root.transform(), false);
+        }
+        world.Step(1.0f / 60.0f);
+        state.ResumeTiming();
+        world.Destroy(root);
+        world.Step(1.0f / 60.0f);
+    }
+    state.counters["objects"] = static_cast<double>(count);
+}
+BENCHMARK(BM_DestroyTree)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -13,6 +13,9 @@ function(drift_test name)
     add_executable(${name} ${T_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)
-    # Prefixed with the executable so "ctest -R math" selects a module's tests.
-    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    # Prefixed with the executable so "ctest -R math" selects a module's tests. Parameterised
+    # cases are listed by their generated names only (every suite names its cases), not with
+    # their values appended.
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 120)
 endfunction()

@@ -31,6 +31,8 @@ Engine::~Engine() {
         DestroyScene(*scene);
     DestroyScene(*surviving_scene_);
     loaded_.clear();
+    destroy_objects_.clear();
+    destroy_components_.clear();
     scenes_.clear();
     if (current_ == this)
         current_ = nullptr;
@@ -227,13 +229,20 @@ void Engine::OnComponentAttached(Component& c) {
 }
 
 void Engine::RefreshHierarchy(GameObject& o) {
+    // OnEnable and OnDisable may destroy objects this walk is about to visit.
+    HoldFrees();
+    RefreshHierarchyNow(o);
+    ReleaseFrees();
+}
+
+void Engine::RefreshHierarchyNow(GameObject& o) {
     const Transform* parent = o.transform().Parent();
     const bool was_active = o.active_in_hierarchy_;
     o.active_in_hierarchy_ =
         o.active_self_ && (!parent || parent->gameObject().active_in_hierarchy_);
     if (lifecycle_suspended_ > 0) {
         for (Transform* child : o.transform().Children())
-            RefreshHierarchy(child->gameObject());
+            RefreshHierarchyNow(child->gameObject());
         return;
     }
     if (was_active && !o.active_in_hierarchy_) {
@@ -246,10 +255,16 @@ void Engine::RefreshHierarchy(GameObject& o) {
         RefreshComponent(*o.components_[i]);
     const auto& children = o.transform().Children();
     for (std::size_t i = 0; i < children.size(); ++i)
-        RefreshHierarchy(children[i]->gameObject());
+        RefreshHierarchyNow(children[i]->gameObject());
 }
 
 // ---- Destruction -------------------------------------------------------------------------
+//
+// Hooks run while trees come down (OnDisable, OnDestroy) may destroy anything, at once or at
+// the end of the frame, including objects the running walk has listed and not reached yet.
+// So a walk marks its whole tree before the first hook, every walk that runs hooks holds
+// frees, and memory is released only when the last hold goes: a nested destroy takes its
+// objects down (hooks, handles reading empty) but never frees what an outer walk still visits.
 
 void Engine::Destroy(GameObject& object, float delay_seconds) {
     if (delay_seconds > 0) {
@@ -265,14 +280,14 @@ void Engine::Destroy(GameObject& object, float delay_seconds) {
             c->MarkDestroyRequested();
         return true;
     });
-    destroy_objects_.push_back(&object);
+    destroy_objects_.emplace_back(&object);
 }
 
 void Engine::Destroy(Component& component) {
     if (component.IsDestroyRequested())
         return;
     component.MarkDestroyRequested();
-    destroy_components_.push_back(&component);
+    destroy_components_.emplace_back(&component);
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -288,52 +303,100 @@ void Engine::DestroyComponentNow(Component& c) {
 void Engine::DestroyNow(GameObject& object) {
     if (object.free_marked_)
         return;
-    object.MarkDestroyRequested();
-    // Disable the whole hierarchy first, then destroy, parents before children. The list is
-    // kept between calls so that taking a tree down does not allocate; an OnDestroy that takes
-    // down another tree stacks its list after this one, hence indices, not iterators.
+    HoldFrees();
+    // Mark the whole hierarchy first, so that hooks see all of it as going and a nested walk
+    // never lists it again; then disable it, then destroy it, parents before children. The list
+    // is kept between calls so that taking a tree down does not allocate; a nested walk stacks
+    // its list after this one, hence indices, not iterators.
     const std::size_t first = destroy_subtrees_.size();
-    object.VisitHierarchy(true, [&](const GameObject& o) {
-        destroy_subtrees_.push_back(const_cast<GameObject*>(&o));
+    object.VisitHierarchy(true, [&](const GameObject& visited) {
+        auto& o = const_cast<GameObject&>(visited);
+        if (o.free_marked_)
+            return true;  // an outer walk has it
+        o.free_marked_ = true;
+        o.MarkDestroyRequested();
+        for (auto& c : o.components_)
+            c->MarkDestroyRequested();
+        if (o.scene_)
+            ++o.scene_->doomed_;
+        ++doomed_count_;
+        destroy_subtrees_.push_back(&o);
         return true;
     });
     const std::size_t last = destroy_subtrees_.size();
     for (std::size_t n = first; n < last; ++n) {
         GameObject* o = destroy_subtrees_[n];
-        o->free_marked_ = true;
-        o->MarkDestroyRequested();
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            o->components_[i]->MarkDestroyRequested();
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
             SetLive(*o->components_[i], false);
-        }
     }
     for (std::size_t n = first; n < last; ++n) {
         GameObject* o = destroy_subtrees_[n];
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
             DestroyComponentNow(*o->components_[i]);
-        }
     }
     destroy_subtrees_.resize(first);
     object.transform().SetParent(nullptr, false);
     if (Scene* scene = object.scene())
         std::erase(scene->roots_, &object.transform());
+    ReleaseFrees();
 }
 
-void Engine::FreeMarkedObjects(Scene& scene) {
+void Engine::ReleaseFrees() {
+    if (--free_holds_ > 0 || doomed_count_ == 0)
+        return;
+    // Stragglers first: objects a hook made under, or moved under, a dying one go with it.
+    HoldFrees();
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& scene : scenes_) {
+            if (scene->doomed_ > 0)
+                TakeDownStragglers(*scene, found);
+        }
+    }
+    --free_holds_;
+    for (const auto& scene : scenes_) {
+        if (scene->doomed_ > 0)
+            FreeDoomedObjects(*scene);
+    }
+    doomed_count_ = 0;
+}
+
+void Engine::TakeDownStragglers(Scene& scene, bool& found) {
+    // Indexes: the hooks of a straggler may add objects to the scene.
+    for (std::size_t i = 0; i < scene.objects_.size(); ++i) {
+        GameObject& o = *scene.objects_[i];
+        const Transform* parent = o.transform_.Parent();
+        if (!o.free_marked_ && parent && parent->gameObject().free_marked_) {
+            DestroyNow(o);
+            found = true;
+        }
+    }
+}
+
+void Engine::FreeDoomedObjects(Scene& scene) {
+    // A dying object a hook moved under a survivor, or to the top, leaves no pointer behind.
+    std::erase_if(scene.roots_, [](const Transform* t) { return t->gameObject().free_marked_; });
+    for (const auto& o : scene.objects_) {
+        Transform* parent = o->transform_.parent_;
+        if (o->free_marked_ && parent && !parent->gameObject().free_marked_) {
+            std::erase(parent->children_, &o->transform_);
+            o->transform_.parent_ = nullptr;
+        }
+    }
     std::erase_if(scene.objects_, [](const auto& o) { return o->free_marked_; });
+    scene.doomed_ = 0;
 }
 
 void Engine::DestroyImmediate(GameObject& object) {
-    Scene* scene = object.scene();
     DestroyNow(object);
-    if (scene)
-        FreeMarkedObjects(*scene);
 }
 
 void Engine::DestroyImmediate(Component& component) {
     GameObject& owner = component.gameObject();
     DestroyComponentNow(component);
-    std::erase_if(owner.components_, [&](const auto& c) { return c.get() == &component; });
+    // A dying owner's walk may still visit its components; they go with the owner.
+    if (!owner.free_marked_)
+        std::erase_if(owner.components_, [&](const auto& c) { return c.get() == &component; });
 }
 
 void Engine::FlushDestroyQueue() {
@@ -349,35 +412,46 @@ void Engine::FlushDestroyQueue() {
     }
     if (destroy_objects_.empty() && destroy_components_.empty())
         return;
+    HoldFrees();
     // OnDestroy may destroy more; keep going until the queues are empty.
     while (!destroy_objects_.empty() || !destroy_components_.empty()) {
         while (!destroy_components_.empty()) {
-            Component* c = destroy_components_.back();
+            auto* c =
+                static_cast<Component*>(destroy_components_.back().GetObjectIncludingDoomed());
             destroy_components_.pop_back();
-            if (c->owner_->free_marked_)
+            if (!c || c->owner_->free_marked_)
                 continue;
             GameObject& owner = c->gameObject();
             DestroyComponentNow(*c);
-            std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
+            if (!owner.free_marked_)
+                std::erase_if(owner.components_, [c](const auto& p) { return p.get() == c; });
         }
         while (!destroy_objects_.empty()) {
-            GameObject* o = destroy_objects_.back();
+            auto* o = static_cast<GameObject*>(destroy_objects_.back().GetObjectIncludingDoomed());
             destroy_objects_.pop_back();
-            DestroyNow(*o);
+            if (o)
+                DestroyNow(*o);
         }
     }
-    for (Scene* scene : loaded_)
-        FreeMarkedObjects(*scene);
-    FreeMarkedObjects(*surviving_scene_);
-    FreeMarkedObjects(*template_scene_);
+    ReleaseFrees();
 }
 
 void Engine::DestroyScene(Scene& scene) {
-    std::vector<GameObject*> roots;
-    scene.GetRootGameObjects(roots);
-    for (GameObject* root : roots)
-        DestroyNow(*root);
-    FreeMarkedObjects(scene);
+    // Objects made by the scene's own hooks from here on stay asleep, so the walk ends.
+    if (scene.state_ == Scene::State::Loaded)
+        scene.state_ = Scene::State::Unloading;
+    HoldFrees();
+    // Hooks may destroy, add or move roots anywhere in the list: look again after each tree.
+    for (std::size_t i = 0; i < scene.roots_.size();) {
+        GameObject& root = scene.roots_[i]->gameObject();
+        if (root.free_marked_) {
+            ++i;
+            continue;
+        }
+        DestroyNow(root);
+        i = 0;
+    }
+    ReleaseFrees();
     scene.roots_.clear();
     scene.objects_.clear();
 }

@@ -145,11 +145,17 @@ private:
     void RunFixedSteps();
     void RunHooks(FramePhase phase);
     void SetLive(Component& component, bool live);
+    void RefreshHierarchyNow(GameObject& root);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void FlushDestroyQueue();
     void CompactLiveList();
-    void FreeMarkedObjects(Scene& scene);
+    // Walks that run hooks hold frees: what a walk has listed stays in memory until the last
+    // hold is released, which frees every object taken down meanwhile.
+    void HoldFrees() { ++free_holds_; }
+    void ReleaseFrees();
+    void TakeDownStragglers(Scene& scene, bool& found);
+    void FreeDoomedObjects(Scene& scene);
     void DestroyScene(Scene& scene);
     void DoSingleLoad(int build_index);
     Scene& CreateScene(std::string name, int build_index, Scene::State state);
@@ -180,12 +186,15 @@ private:
     std::size_t live_count_ = 0;
     std::vector<Handle<Component>> pending_starts_;
     std::vector<Handle<Component>> starts_in_progress_;
-    std::vector<GameObject*> destroy_objects_;
+    // Queued by Destroy; handles, since a hook may free a queued object before its turn.
+    std::vector<Handle<GameObject>> destroy_objects_;
     // The hierarchies DestroyNow is taking down, nested calls stacked after the outer ones.
     std::vector<GameObject*> destroy_subtrees_;
-    std::vector<Component*> destroy_components_;
+    std::vector<Handle<Component>> destroy_components_;
     std::vector<DelayedDestroy> delayed_destroys_;
     int lifecycle_suspended_ = 0;
+    int free_holds_ = 0;
+    std::size_t doomed_count_ = 0;  // objects taken down and not yet freed, in every scene
     bool paused_ = false;
     bool quit_requested_ = false;
     bool tearing_down_ = false;

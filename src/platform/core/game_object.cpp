@@ -66,6 +66,10 @@ void GameObject::MoveToScene(GameObject& root, Scene& scene) {
         scene.objects_.push_back(std::move(*it));
         from->objects_.erase(it);
         o->scene_ = &scene;
+        if (o->free_marked_) {
+            --from->doomed_;
+            ++scene.doomed_;
+        }
         return true;
     });
 }

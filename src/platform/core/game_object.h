@@ -142,7 +142,7 @@ private:
     bool active_self_ = true;
     bool active_in_hierarchy_ = true;
     Scene* scene_ = nullptr;
-    bool free_marked_ = false;  // memory is released at the next sweep of its scene
+    bool free_marked_ = false;  // taken down; freed once no engine walk holds frees
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

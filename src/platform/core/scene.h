@@ -45,6 +45,7 @@ private:
     int handle_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
+    std::size_t doomed_ = 0;  // objects taken down and waiting to be freed
 };
 
 // Builds a scene's objects, a step per call, so that a large scene can load over several frames.

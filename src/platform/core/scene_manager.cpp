@@ -112,11 +112,14 @@ void Engine::IntegrateScene(Scene& scene) {
     clock_.level_origin = clock_.time;
     std::vector<GameObject*> roots;
     scene.GetRootGameObjects(roots);
+    HoldFrees();  // a first Awake may destroy roots further down the list
     for (GameObject* root : roots)
         RefreshHierarchy(*root);
+    ReleaseFrees();
     // First-active steps run now, so that anything waiting on the load sees a started scene.
     RunPendingStarts();
-    if (previous && previous->isLoaded()) active_scene_ = previous;
+    if (previous && previous->isLoaded())
+        active_scene_ = previous;
 }
 
 void Engine::ProgressSceneOperations() {

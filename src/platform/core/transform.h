@@ -68,6 +68,7 @@ public:
     Transform* Find(std::string_view path) const;
 
 private:
+    friend class Engine;
     friend class GameObject;
     void MarkDirty();
     std::vector<Transform*>* SiblingList() const;

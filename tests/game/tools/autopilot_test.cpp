@@ -7,6 +7,7 @@
 #include "game/game/game.h"
 #include "game/progression/score_progression_system.h"
 #include "platform/store/save_store.h"
+#include "support/case_name.h"
 #include "tools_fixture.h"
 
 namespace tools_test {
@@ -20,6 +21,8 @@ std::array<LaneView, 3> Clear() {
         lanes[static_cast<std::size_t>(i)].offset = LaneScanner::kLaneOffsets[i];
     return lanes;
 }
+
+using testing_support::PrintTo;
 
 struct ChoiceCase {
     const char* name;
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"NoCuttingThroughANearRock", 0, {Rock(30), Rock(5), kFree}, 0},
         ChoiceCase{"CuttingAcrossAClearMiddle", 0, {Rock(30), Rock(20), kFree}, 2},
         ChoiceCase{"AllBlockedTakesTheFarthest", 1, {Rock(20), Rock(10), Rock(40)}, 2}),
-    [](const testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 TEST(AutopilotSkill, ReactsLaterAndErrsMoreWithLessSkill) {
     Autopilot expert;

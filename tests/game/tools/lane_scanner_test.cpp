@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "tools_fixture.h"
 
 namespace tools_test {
@@ -24,6 +25,8 @@ protected:
 
     LaneScanner scanner;
 };
+
+using testing_support::PrintTo;
 
 struct SeenCase {
     const char* name;
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SeenCase{"CrownRight", "Gem", 3, 30, 2, kNothing, kNothing, 29},
                     // On the next segment: the look-ahead follows the road across the join.
                     SeenCase{"RockOnTheNextSegment", "Obstacle", 0, 44, 1, 43, kNothing, kNothing}),
-    [](const testing::TestParamInfo<SeenCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 TEST_F(Scanning, UntaggedBeyondRangeAndOwnVolumeAreNotSeen) {
     Put("Untagged", 0, 10);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/case_name.h"
 #include "traffic_fixture.h"
 
 namespace traffic_test {
@@ -22,6 +23,8 @@ public:
     void CarDeathByFall(engine::Vec3) override {}
     std::vector<std::string> sounds;
 };
+
+using testing_support::PrintTo;
 
 struct SmashCase {
     std::string name;
@@ -65,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SmashCase{"SixtyAheadAcrossTheJoint", {300, 300}, 280, 1, 40, false},
                     // Close, but two segments on: the distance is not measured there.
                     SmashCase{"TwoSegmentsAhead", {300, 10, 300}, 295, 2, 10, false}),
-    [](const testing::TestParamInfo<SmashCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 using TrafficContacts = TrafficFixture;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/log_capture.h"
 #include "traffic_fixture.h"
 
@@ -14,6 +15,8 @@ namespace traffic_test {
 namespace {
 
 using testing_support::LogCapture;
+
+using testing_support::PrintTo;
 
 struct WakeCase {
     std::string name;
@@ -62,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WakeCase{"OnItsOwnSegment", {100, 300}, 1, 150, 1, 200},
                     WakeCase{"OntoTheNextSegment", {100, 300, 200}, 1, 280, 2, 30},
                     WakeCase{"AcrossAShortSegment", {100, 300, 20, 200}, 1, 280, 3, 10}),
-    [](const testing::TestParamInfo<WakeCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 using TrafficDrive = TrafficFixture;
 
@@ -195,9 +198,7 @@ TEST_P(SegmentRelease, ADrivingTrafficOnAReleasedSegmentLeavesTheRoad) {
 INSTANTIATE_TEST_SUITE_P(Traffic, SegmentRelease,
                          testing::Values(ReleaseCase{"PutAway", false},
                                          ReleaseCase{"LaidElsewhere", true}),
-                         [](const testing::TestParamInfo<ReleaseCase>& info) {
-                             return info.param.name;
-                         });
+                         testing_support::CaseName());
 
 // The player's car drives the road and fires the trigger itself; at steady speeds the traffic
 // passes its authored place when the player does.

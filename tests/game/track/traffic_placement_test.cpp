@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/track/obstacle.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 #include "traffic_fixture.h"
 
@@ -14,6 +15,8 @@ namespace traffic_test {
 namespace {
 
 using testing_support::LogCapture;
+
+using testing_support::PrintTo;
 
 struct TriggerCase {
     std::string name;
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"ExactlyAtTheTriggerDistanceOnTheFirst", {300}, 0, 100, 0, 0, 100},
         // The earlier segment is used up exactly: the trigger lies at its start.
         TriggerCase{"EarlierSegmentUsedUpExactly", {50, 80, 300}, 2, 20, 1, 0, 100}),
-    [](const testing::TestParamInfo<TriggerCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 using TrafficPlacementTest = TrafficFixture;
 

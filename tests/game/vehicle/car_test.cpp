@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
+#include "support/case_name.h"
 #include "support/log_capture.h"
 #include "vehicle_fixture.h"
 
@@ -120,6 +123,8 @@ TEST_F(CarRun, AtTheEndOfTheLastSegmentTheCarStopsWithAnError) {
     EXPECT_NEAR(glm::distance(car->transform().Position(), stopped), 0.0f, 1e-4f);
 }
 
+using testing_support::PrintTo;
+
 struct DieCase {
     const char* name;
     bool invincible;
@@ -147,14 +152,14 @@ TEST_P(DieCases, DieRespectsInvincibilityAndTheRunState) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Car, DieCases,
-    testing::Values(DieCase{"Running", false, false, 40, true},
-                    DieCase{"InvincibleIsSpared", true, false, 40, false},
-                    DieCase{"InvincibleIgnored", true, true, 40, true},
-                    DieCase{"BeforeTheStartRoutine", false, false, 10, false},
-                    DieCase{"BeforeTheStartIgnoringInvincibility", false, true, 10, false}),
-    [](const testing::TestParamInfo<DieCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Car, DieCases,
+                         testing::Values(DieCase{"Running", false, false, 40, true},
+                                         DieCase{"InvincibleIsSpared", true, false, 40, false},
+                                         DieCase{"InvincibleIgnored", true, true, 40, true},
+                                         DieCase{"BeforeTheStartRoutine", false, false, 10, false},
+                                         DieCase{"BeforeTheStartIgnoringInvincibility", false, true,
+                                                 10, false}),
+                         testing_support::CaseName());
 
 TEST_F(CarRun, DeathRaisesItsEventAfterOneAndAHalfSecondsAndResetsHalfASecondLater) {
     MakeLevel();
@@ -233,6 +238,14 @@ struct GearCase {
     float gearRatio;
 };
 
+std::string Describe(const GearCase& c) {
+    return std::to_string(c.gears) + " gears ratio " +
+           std::to_string(static_cast<int>(std::lround(c.gearRatio * 10))) + " tenths";
+}
+void PrintTo(const GearCase& c, std::ostream* os) {
+    *os << Describe(c);
+}
+
 class GearTimings : public testing_support::EngineFixture,
                     public testing::WithParamInterface<GearCase> {};
 
@@ -269,7 +282,10 @@ TEST_P(GearTimings, EachGearTakesLongerByTheRatio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Car, GearTimings,
-                         testing::Values(GearCase{3, 3.0f}, GearCase{3, 1.0f}, GearCase{4, 0.5f}));
+                         testing::Values(GearCase{3, 3.0f}, GearCase{3, 1.0f}, GearCase{4, 0.5f}),
+                         [](const testing::TestParamInfo<GearCase>& info) {
+                             return testing_support::TestName(Describe(info.param));
+                         });
 
 }  // namespace
 }  // namespace vehicle_test

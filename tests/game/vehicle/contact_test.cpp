@@ -13,6 +13,7 @@
 #include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "support/case_name.h"
 #include "vehicle_fixture.h"
 
 namespace vehicle_test {
@@ -117,6 +118,8 @@ protected:
     std::shared_ptr<JumpData> jump;
 };
 
+using testing_support::PrintTo;
+
 struct DispatchCase {
     const char* name;
     const char* tag;
@@ -171,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         DispatchCase{"TagsAreCaseSensitive", "obstacle", false, false, false, 0, 0, 0, 0, false},
         DispatchCase{"OtherTagIgnored", "Untagged", false, false, false, 0, 0, 0, 0, false}),
-    [](const testing::TestParamInfo<DispatchCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 struct ObstacleCase {
     const char* name;
@@ -210,9 +213,7 @@ TEST_P(ObstacleHits, KillUnlessInvincible) {
 INSTANTIATE_TEST_SUITE_P(Car, ObstacleHits,
                          testing::Values(ObstacleCase{"Crash", false, 30, true, 1.0f},
                                          ObstacleCase{"Invincible", true, 4, false, 1.2f}),
-                         [](const testing::TestParamInfo<ObstacleCase>& info) {
-                             return info.param.name;
-                         });
+                         testing_support::CaseName());
 
 // A listener may clear the list or add another while a contact is passed on: the one running
 // finishes, the cleared ones are not called, and an added one hears from the next contact on.
@@ -333,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DurationCase{"LightWeightShrinksLess", 2, 0.5f, 60, 0.75f},
                     DurationCase{"EndOfTheRampIsTheMinimum", 2, 1, 120, Car::kMinJumpTime},
                     DurationCase{"PastTheRampIsTheMinimum", 2, 1, 240, Car::kMinJumpTime}),
-    [](const testing::TestParamInfo<DurationCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 TEST_F(Contacts, AJumpLateInTheRunStillEndsAndFallsWork) {
     MakeContactLevel();
@@ -413,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FallCase{"InvincibleWhileDropping", 50, -1, true, true},
                     FallCase{"InvincibleBeforeTheMissNeverFalls", 0, -1, false, false},
                     FallCase{"RoadBackWhileHoveringLands", -1, 20, true, false}),
-    [](const testing::TestParamInfo<FallCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace vehicle_test

@@ -4,6 +4,7 @@
 
 #include "platform/math/rotation.h"
 #include "platform/math/scalar.h"
+#include "support/case_name.h"
 #include "vehicle_fixture.h"
 
 namespace vehicle_test {
@@ -89,6 +90,8 @@ TEST_F(Steering, ALaneChangeNeedsEnoughMovementInOnePress) {
     EXPECT_FLOAT_EQ(car->WantedOffset().x, lane);
 }
 
+using testing_support::PrintTo;
+
 struct FreeCase {
     const char* name;
     float swipe;  // fraction of the screen width
@@ -126,9 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Car, FreeSteering,
                                          FreeCase{"FarRightStopsAtTheEdge", 0.6f, false},
                                          FreeCase{"FarLeftStopsAtTheEdge", -0.9f, false},
                                          FreeCase{"BackwardIsMirrored", 0.05f, true}),
-                         [](const testing::TestParamInfo<FreeCase>& info) {
-                             return info.param.name;
-                         });
+                         testing_support::CaseName());
 
 TEST_F(Steering, BodyYawNeverExceedsTheClampAndIsOwnedByTheBody) {
     MakeLevel();

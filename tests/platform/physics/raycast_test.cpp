@@ -12,6 +12,7 @@
 
 #include "physics_test_support.h"
 #include "platform/core/log.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -58,6 +59,8 @@ class Raycasts : public PhysicsFixture {};
 
 // ---- What a mask selects ----------------------------------------------------------------
 
+using testing_support::PrintTo;
+
 struct MaskCase {
     const char* name;
     LayerMask mask;
@@ -102,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"RoadOnly", 1u << 8, "road", 15.0f},
                       MaskCase{"NearAndRoad", (1u << 9) | (1u << 8), "near", 4.5f},
                       MaskCase{"EmptyLayer", 1u << 11, "", 0}, MaskCase{"NoLayers", 0u, "", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // ---- Where the ray meets each shape -------------------------------------------------------
 
@@ -221,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       o.transform().SetRotation(AboutY(90));  // local z runs along world x
                       MakeRamp(o.AddComponent<MeshCollider>());
                   },
-                  {0, 0, 0}, {4, 10, 1}, {0, -1, 0}, {4, 2, 1}, {-5, 10, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                  {0, 0, 0}, {4, 10, 1}, {0, -1, 0}, {4, 2, 1}, {-5, 10, 0}}), testing_support::CaseName());
 
 TEST_F(Raycasts, ReportsTheMeshTriangleHit) {
     // Two rows of two triangles each; the ray lands in the second row's second triangle.
@@ -419,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
                         e.DestroyImmediate(*o.GetComponent<BoxCollider>());
                     },
                     nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(Raycasts, CollidersOnATemplateAreNotInTheWorldButTheirCopiesAre) {
     // A road piece template: a ramp mesh, and a trigger box over it.
@@ -626,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {{0, 0, 0}, {1, std::numeric_limits<float>::quiet_NaN(), 0}, {0, 0, 1}},
                           {0, 1, 2},
                           "a position is not finite"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // ---- The road -------------------------------------------------------------------------------
 

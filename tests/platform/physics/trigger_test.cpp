@@ -9,6 +9,7 @@
 
 #include "physics_test_support.h"
 #include "platform/core/log.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -97,6 +98,8 @@ TEST_F(Triggers, FastMovesThatSkipOverTheGateReportNothing) {
 
 // ---- Which pairs count --------------------------------------------------------------------
 
+using testing_support::PrintTo;
+
 struct RuleCase {
     const char* name;
     bool a_trigger, a_body;
@@ -149,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"DisabledBodyCountsForNothing", true, false, false, true, false, true, false,
                  false},
         RuleCase{"LayersIgnoringEachOther", true, false, false, true, false, false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // ---- Shapes against shapes ----------------------------------------------------------------
 
@@ -212,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapePairCase{"BallAgainstMesh", Ball, Floor, 0.95f, 1.05f},
                       ShapePairCase{"BoxAgainstMesh", Box, Floor, 0.95f, 1.05f},
                       ShapePairCase{"MeshTriggerAgainstPill", Floor, Pill, 1.95f, 2.05f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 class MeshPairs : public PhysicsFixture {};
 
@@ -409,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                          e.DestroyImmediate(*s.GetComponent<BoxCollider>());
                      },
                      "Gate+Car Car+Gate Gate-Car Car-Gate"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(Triggers, AnEnterNotYetSentIsDroppedWhenItsPairEndsFirst) {
     // A second gate beside the first; the car enters both in one step. The first gate's

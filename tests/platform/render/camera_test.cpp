@@ -11,6 +11,7 @@
 #include "platform/math/rotation.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "support/case_name.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -24,6 +25,8 @@ using namespace engine;
            << "(" << a.x << ", " << a.y << ", " << a.z << ") is not near (" << b.x << ", " << b.y
            << ", " << b.z << ")";
 }
+
+using testing_support::PrintTo;
 
 struct ProjectionCase {
     const char* name;
@@ -142,12 +145,7 @@ TEST_P(CameraProjection, ScreenPointRayPassesThroughThePointFromTheNearPlane) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KnownSetups, CameraProjection, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return n;
-                         });
+                         testing_support::CaseName());
 
 class CameraMaths : public testing_support::EngineFixture {
 protected:

@@ -15,6 +15,7 @@
 #include "platform/math/scalar.h"
 #include "platform/render/mesh.h"
 #include "platform/render/primitives.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ float Volume(const Mesh& m) {
     }
     return ::testing::AssertionSuccess();
 }
+
+using testing_support::PrintTo;
 
 struct SolidCase {
     const char* name;
@@ -192,12 +195,8 @@ TEST_P(Solid, BoundsAndColours) {
         ASSERT_EQ(c, kTint);
 }
 
-INSTANTIATE_TEST_SUITE_P(Primitives, Solid, ::testing::ValuesIn(kSolids), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Primitives, Solid, ::testing::ValuesIn(kSolids),
+                         testing_support::CaseName());
 
 TEST(Primitives, PlaneIsAnUpFacingGrid) {
     const auto plane = CreatePlane({10, 20}, 4, 8, kTint);

@@ -11,6 +11,7 @@
 #include "platform/render/shader_program.h"
 #include "platform/render/texture.h"
 #include "render_test_support.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -79,11 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Shaders, FogPixels,
                          ::testing::Combine(::testing::ValuesIn(kFog),
                                             ::testing::Values("Unlit", "VertexColor", "Lit")),
                          [](const auto& info) {
-                             std::string n = std::string(std::get<1>(info.param)) + "_" +
-                                             std::get<0>(info.param).name;
-                             for (char& ch : n)
-                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return n;
+                             return testing_support::TestName(std::string(std::get<1>(info.param)) +
+                                                              " " + std::get<0>(info.param).name);
                          });
 
 TEST_F(ShaderPixels, AlphaTestKeywordDiscardsBelowTheCutoff) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -12,6 +14,7 @@
 #include "platform/spline/spline_computer.h"
 #include "spline_test_helpers.h"
 #include "support/allocation_counter.h"
+#include "support/case_name.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 
@@ -43,6 +46,8 @@ protected:
 
 // ---- Straight lines: every answer is exact up to rounding. ----
 
+using testing_support::PrintTo;
+
 struct LineCase {
     const char* name;
     Vec3 start;
@@ -61,7 +66,7 @@ const LineCase kLines[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, StraightLine, ::testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST_P(StraightLine, PercentIsDistanceAlongTheLine) {
     const LineCase& c = GetParam();
@@ -235,6 +240,17 @@ struct TravelCase {
     double moved;    // expected
 };
 
+std::string Describe(const TravelCase& c) {
+    auto number = [](double v) {
+        return (v < 0 ? "minus " : "") + std::to_string(static_cast<int>(std::abs(v)));
+    };
+    return std::string(c.direction == SplineDirection::Forward ? "forward" : "backward") +
+           " from " + number(c.start * 100) + " percent by " + number(c.distance);
+}
+void PrintTo(const TravelCase& c, std::ostream* os) {
+    *os << Describe(c);
+}
+
 class TravelOnALine : public SplineTest, public ::testing::WithParamInterface<TravelCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Ends, TravelOnALine,
@@ -247,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(Ends, TravelOnALine,
                                            TravelCase{0.5, -70, SplineDirection::Backward, 1.0, 50},
                                            TravelCase{-0.5, 10, SplineDirection::Forward, 0.1, 10},
                                            TravelCase{1.5, 10, SplineDirection::Backward, 0.9, 10},
-                                           TravelCase{0.25, 0, SplineDirection::Forward, 0.25, 0}));
+                                           TravelCase{0.25, 0, SplineDirection::Forward, 0.25, 0}),
+                         [](const ::testing::TestParamInfo<TravelCase>& info) {
+                             return testing_support::TestName(Describe(info.param));
+                         });
 
 TEST_P(TravelOnALine, StopsAtTheEndsAndReportsTheDistanceCovered) {
     const TravelCase& c = GetParam();

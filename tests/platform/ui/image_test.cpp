@@ -6,6 +6,7 @@
 
 #include "platform/render/texture.h"
 #include "platform/ui/image.h"
+#include "support/case_name.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 
@@ -41,6 +42,8 @@ protected:
     }
     UiMesh mesh;
 };
+
+using testing_support::PrintTo;
 
 struct FillCase {
     const char* name;
@@ -166,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {10, 30}},
         FillCase{"full", FillMethod::Radial360, 3, true, 1.0f, 10000, {49, 49}, {51, 0}},
         FillCase{"empty", FillMethod::Radial360, 0, true, 0.0f, 0, {0, 0}, {0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(ImageGeometry, ASimpleImageIsOneQuadWithTheSpritesTextureCoordinates) {
     Image& image = MakeImage();

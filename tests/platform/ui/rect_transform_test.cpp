@@ -9,6 +9,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "support/case_name.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -187,6 +188,8 @@ TEST_F(RectLayout, ARootWithoutACanvasLaysOutAgainstTheScreen) {
     ExpectRect(rt.WorldRect(), 0, 0, 800, 30);
 }
 
+using testing_support::PrintTo;
+
 struct ScalerCase {
     const char* name;
     CanvasScaleMode mode;
@@ -259,11 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Scaler,
                                                       0.5f,
                                                       {1080, 960},
                                                       1.0f}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+                         testing_support::CaseName());
 
 TEST_F(RectLayout, TheSafeAreaFitterKeepsItsRectangleOnTheSafeArea) {
     RectTransform& canvas = MakeCanvas();
