@@ -19,7 +19,7 @@ void SceneLoader::LoadScene(int index) {
                 _levelConfig.Name().empty() ? "the level list" : _levelConfig.Name();
             engine::Log::Error("{0}: {1}, so no level can start", file,
                                config ? "the level list has no levels" : "no level list loaded");
-            engine::Engine::Current().Quit();
+            engine::Engine::Current().Quit(1);
         }
         return;
     }

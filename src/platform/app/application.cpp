@@ -195,6 +195,8 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
             overlay.RecordFrame(static_cast<float>(frame_ms));
         }
         engine.Quit();
+        if (exit_code == 0)
+            exit_code = engine.ExitCode();
         if (store.IsOpen() && !store.Flush())
             Log::Error("Saving progress failed at exit");
 

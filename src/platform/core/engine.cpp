@@ -615,7 +615,9 @@ void Engine::SetPaused(bool paused) {
     }
 }
 
-void Engine::Quit() {
+void Engine::Quit(int exit_code) {
+    if (exit_code_ == 0)
+        exit_code_ = exit_code;
     if (quit_requested_)
         return;
     quit_requested_ = true;

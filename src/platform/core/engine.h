@@ -111,8 +111,11 @@ public:
     // Pause and quit.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
-    void Quit();
+    // `exit_code` non-zero says the run failed (a scene that cannot start); the first one given
+    // is the process's exit code.
+    void Quit(int exit_code = 0);
     bool QuitRequested() const { return quit_requested_; }
+    int ExitCode() const { return exit_code_; }
 
     // Used by GameObject and Component; not for game code.
     Scene& SceneForNewObject(Scene* requested);
@@ -197,6 +200,7 @@ private:
     std::size_t doomed_count_ = 0;  // objects taken down and not yet freed, in every scene
     bool paused_ = false;
     bool quit_requested_ = false;
+    int exit_code_ = 0;
     bool tearing_down_ = false;
 };
 

@@ -37,7 +37,7 @@ public:
             } else {
                 // Without its file a scene has nothing to play; running on empty helps no one.
                 Log::Error("{0}: the scene cannot start, so the game ends", file_);
-                Engine::Current().Quit();
+                Engine::Current().Quit(1);
             }
             builder_ =
                 std::make_unique<ObjectFileBuilder>(file_, std::move(roots), scene, &assets_);

@@ -125,6 +125,7 @@ TEST_F(SceneLoading, ALevelListWithoutLevelsIsAnErrorNamingItsFileAndEndsTheGame
         EXPECT_EQ(log.CountAt(engine::LogLevel::Error), 1);
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.message)) << c.message;
         EXPECT_TRUE(engine.QuitRequested());
+        EXPECT_EQ(engine.ExitCode(), 1);
         EXPECT_FALSE(empty.LoadingNewScene());
     }
 }

@@ -128,6 +128,10 @@ TEST_F(Lifecycle, PauseAndQuitReachLiveComponents) {
     engine.Quit();
     EXPECT_THAT(journal, ElementsAre("p.Pause", "p.Resume", "p.Quit"));
     EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(engine.ExitCode(), 0);
+    engine.Quit(1);  // a later failure still counts; the components heard the quit once
+    EXPECT_EQ(engine.ExitCode(), 1);
+    EXPECT_THAT(journal, ElementsAre("p.Pause", "p.Resume", "p.Quit"));
 }
 
 struct Car : engine::Component {};

@@ -116,6 +116,7 @@ TEST_F(SceneFiles, MissingOrMalformedFilesGiveAnEmptySceneAndEndTheGame) {
     EXPECT_EQ(log.Entries()[1].message, "scenes/Garbage: the scene cannot start, so the game ends");
     EXPECT_THAT(log.Entries()[2].message, testing::HasSubstr("Cannot open data file"));
     EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(engine.ExitCode(), 1) << "a game that cannot start is a failed run";
 }
 
 TEST_F(SceneFiles, TemplatesLoadOnceAndCopiesPointAtTheirOwnParts) {
