@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
             const engine::AssetRef<LevelConfig> levels =
                 context.assets.Load<LevelConfig>("tuning/levels");
             const int count = levels.Get() ? levels->MaxLevels() : 0;
-            if (context.options.level >= count) {
+            // An empty list is the level loader's error; here only a level beyond a real list.
+            if (count > 0 && context.options.level >= count) {
                 engine::Log::Error("--level {0}: the level list has {1} levels (0 to {2})",
                                    context.options.level, count, count - 1);
                 return 2;
