@@ -73,6 +73,21 @@ void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
           [](const Sample& s) { return static_cast<std::int64_t>(s.pools.roadInUse); });
 }
 
+// The economy as saved, and what this session did to it.
+void AddScoreReport(engine::RunReport& r, const ScoreProgressionSystem& score) {
+    r.Set("score.current", score.CurrentScore());
+    r.Set("score.highest", score.HighestScore());
+    r.Set("score.level", score.CurrentProgressionLevel());
+    r.Set("score.levels_beaten", score.LevelsBeaten());
+    r.Set("coins.balance", score.CurrentCoin());
+    r.Set("coins.earned_total", score.TotalEarnedCoin());
+    r.Set("multipliers.score", score.CurrentScoreMultiplierLevel());
+    r.Set("multipliers.coin", score.CurrentCoinMultiplierLevel());
+    r.Set("purchases", score.Purchases());
+    r.Set("runs.played", score.RacesPlayed());
+    r.Set("saves.failed", score.SavesFailed());
+}
+
 void AddReport(engine::RunReport& report) {
     report.AddProvider([](engine::RunReport& r) {
         RoadManager* road = engine::FindObjectOfType<RoadManager>();
@@ -96,6 +111,7 @@ void AddReport(engine::RunReport& report) {
             r.Set("runs.distance", score->TotalDistance());
             r.Set("runs.average_speed", score->AverageSpeed());
             r.Set("runs.max_speed", score->MaxSpeed());
+            AddScoreReport(r, *score);
         }
         if (RunStatistics* stats = engine::FindObjectOfType<RunStatistics>())
             AddRunStatistics(r, *stats);

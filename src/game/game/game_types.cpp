@@ -7,6 +7,7 @@
 #include "game/game/level_config.h"
 #include "game/game/scene_loader.h"
 #include "game/powerups/car_power_up.h"
+#include "game/progression/score_progression_config.h"
 #include "game/progression/score_progression_system.h"
 #include "game/rendering/ground_follower.h"
 #include "game/rendering/low_res_blitter.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<SceneLoader>();
     engine::RegisterComponent<Game>();
     engine::RegisterComponent<DriftUIBinding>();
+    engine::RegisterType<ScoreProgressionSystemConfig>();
     engine::RegisterComponent<ScoreProgressionSystem>();
     engine::RegisterComponent<AudioManager>();
     engine::RegisterComponent<CarPowerUp>();
