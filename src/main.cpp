@@ -14,6 +14,7 @@
 #include "game/screens/ui_demo_context.h"
 #include "game/screens/ui_demo_scene.h"
 #include "game/tools/autopilot.h"
+#include "game/tools/autopilot_shopper.h"
 #include "game/tools/run_statistics.h"
 #include "game/vehicle/car.h"
 #include "game/vehicle/car_controller.h"
@@ -194,7 +195,10 @@ int main(int argc, char** argv) {
             autopilot.seed = context.options.seed;
             autopilot.Awake();
             engine::Handle<Autopilot> handle(&autopilot);
-            world.AddHook(engine::FramePhase::Input, [handle] {
+            auto shopper = std::make_shared<AutopilotShopper>();
+            world.AddHook(engine::FramePhase::Input, [handle, shopper] {
+                if (ScoreProgressionSystem* score = ScoreProgressionSystem::Instance())
+                    shopper->Shop(*score);
                 if (Autopilot* a = handle.Get())
                     a->Drive();
             });
