@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/analytics/analytics_system.h"
 #include "game/game/drift_ui_binding.h"
 #include "game/game/game.h"
 #include "game/game/game_types.h"
@@ -18,6 +19,7 @@
 #include "game/tools/run_statistics.h"
 #include "game/vehicle/car.h"
 #include "game/vehicle/car_controller.h"
+#include "platform/analytics/analytics_journal.h"
 #include "platform/app/application.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/demo_scene.h"
@@ -116,6 +118,9 @@ void AddReport(engine::RunReport& report) {
         }
         if (RunStatistics* stats = engine::FindObjectOfType<RunStatistics>())
             AddRunStatistics(r, *stats);
+        for (const auto& [event, count] : AnalyticsSystem::EventCounts())
+            r.Set("analytics.events." + event, count);
+        r.Set("analytics.dropped", AnalyticsSystem::Dropped());
     });
 }
 
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
         engine::RegisterPhysicsTypes();
         RegisterGameTypes();
         engine::Engine& world = context.engine;
+        engine::AnalyticsJournal::SetFolder(context.data_dir);
         if (context.options.ui_demo) {
             RegisterUIDemoTypes();
             world.RegisterScene("Main", [] {

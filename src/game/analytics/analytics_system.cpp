@@ -60,6 +60,10 @@ void AnalyticsSystem::LogEvent(std::string_view eventName,
 void AnalyticsSystem::Shutdown() {
     implementations_.clear();
     hasInit_ = false;
+}
+
+void AnalyticsSystem::Reset() {
+    Shutdown();
     sent_.clear();
     dropped_ = 0;
 }

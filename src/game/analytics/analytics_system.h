@@ -22,8 +22,11 @@ public:
     static void LogEvent(std::string_view eventName, const engine::AnalyticsParameters& parameters);
     static bool HasInit() { return hasInit_; }
 
-    // Forgets the back ends and the counts; for the owner of the back ends when it goes away.
+    // Forgets the back ends (the counts stay, for the run report); for the owner of the back
+    // ends when it goes away.
     static void Shutdown();
+    // Shutdown, and the counts too (tests).
+    static void Reset();
 
     // Events handed to the back ends, by key, since start-up.
     static int EventsSent(std::string_view eventName);

@@ -1,5 +1,6 @@
 #include "game/game/game_types.h"
 
+#include "game/analytics/analytics_init.h"
 #include "game/audio/audio_manager.h"
 #include "game/game/drift_ui_binding.h"
 #include "game/game/game.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
     RegisterRoadTypes();
     RegisterVehicleTypes();
     RegisterTrackTypes();
+    RegisterAnalyticsTypes();
     engine::RegisterType<LevelConfig>();
     engine::RegisterComponent<SceneLoader>();
     engine::RegisterComponent<Game>();

@@ -90,10 +90,10 @@ class ProgressionFixture : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         engine::SaveStore().DeleteAll();
-        AnalyticsSystem::Shutdown();
+        AnalyticsSystem::Reset();
     }
     void TearDown() override {
-        AnalyticsSystem::Shutdown();
+        AnalyticsSystem::Reset();
         EngineFixture::TearDown();
     }
 
