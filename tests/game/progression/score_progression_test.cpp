@@ -5,6 +5,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "game/audio/audio_manager.h"
 #include "game/progression/saturating.h"
 #include "platform/store/key_value_store.h"
 #include "progression_fixture.h"
@@ -173,9 +174,12 @@ TEST_F(Progression, CoinsAreCreditedAtTheMultiplierInForceThroughOneListener) {
 }
 
 TEST_F(Progression, BuyingChargesTheNextEntrysPriceAndStopsAtTheLastLevel) {
+    auto& audio = engine::GameObject::Create("audio").AddComponent<AudioManager>();
     Make();
     score->SetCurrentTotalCoin(99);
+    const auto soundsBefore = audio.SoundsRequested();
     score->UpgradeCoinMultiplier(false);  // short by one
+    EXPECT_EQ(audio.SoundsRequested(), soundsBefore);
     EXPECT_EQ(score->CurrentCoinMultiplierLevel(), 0);
     EXPECT_EQ(score->CurrentCoin(), 99);
     EXPECT_EQ(results.crownUpgrades, 0);
@@ -190,6 +194,8 @@ TEST_F(Progression, BuyingChargesTheNextEntrysPriceAndStopsAtTheLastLevel) {
     }
     EXPECT_EQ(score->CurrentScoreMultiplierLevel(), 7);
     EXPECT_EQ(score->CurrentCoin(), INT_MAX - paid);
+    EXPECT_EQ(audio.LastSound(), "UIPurchase");
+    EXPECT_EQ(audio.SoundsRequested(), soundsBefore + 7);
     EXPECT_EQ(score->ScoreUpgradePrice(), INT_MAX);
     EXPECT_FALSE(score->CanUpgradeScoreMultiplier());
     score->UpgradeScoreMultiplier(false);
@@ -339,6 +345,7 @@ TEST_F(Progression, ThePlayedRaceEventCarriesNineParametersInOrder) {
 }
 
 TEST_F(Progression, TheFillTakesAboutASecondAndANewRunFinishesItFirst) {
+    auto& audio = engine::GameObject::Create("audio").AddComponent<AudioManager>();
     Make();
     score->OnGameStart();
     Drive(600);
@@ -356,6 +363,8 @@ TEST_F(Progression, TheFillTakesAboutASecondAndANewRunFinishesItFirst) {
     EXPECT_EQ(score->CurrentRoundScore(), 600);
     EXPECT_EQ(score->ScoreThisRound(), 0);
     EXPECT_EQ(hud.scores.back().base, 0);
+    EXPECT_EQ(audio.LastSound(), "CollectCoin");  // one per step
+    EXPECT_GE(audio.SoundsRequested(), 55);
     EXPECT_FLOAT_EQ(hud.scores.back().fill, 600.0f / 2500);
 
     // Next run starts while the fill of the one before is halfway.
