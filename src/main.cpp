@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/analytics/analytics_system.h"
 #include "game/game/drift_ui_binding.h"
 #include "game/game/game.h"
 #include "game/game/game_types.h"
@@ -14,9 +15,11 @@
 #include "game/screens/ui_demo_context.h"
 #include "game/screens/ui_demo_scene.h"
 #include "game/tools/autopilot.h"
+#include "game/tools/autopilot_shopper.h"
 #include "game/tools/run_statistics.h"
 #include "game/vehicle/car.h"
 #include "game/vehicle/car_controller.h"
+#include "platform/analytics/analytics_journal.h"
 #include "platform/app/application.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/demo_scene.h"
@@ -73,6 +76,21 @@ void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
           [](const Sample& s) { return static_cast<std::int64_t>(s.pools.roadInUse); });
 }
 
+// The economy as saved, and what this session did to it.
+void AddScoreReport(engine::RunReport& r, const ScoreProgressionSystem& score) {
+    r.Set("score.current", score.CurrentScore());
+    r.Set("score.highest", score.HighestScore());
+    r.Set("score.level", score.CurrentProgressionLevel());
+    r.Set("score.levels_beaten", score.LevelsBeaten());
+    r.Set("coins.balance", score.CurrentCoin());
+    r.Set("coins.earned_total", score.TotalEarnedCoin());
+    r.Set("multipliers.score", score.CurrentScoreMultiplierLevel());
+    r.Set("multipliers.coin", score.CurrentCoinMultiplierLevel());
+    r.Set("purchases", score.Purchases());
+    r.Set("runs.played", score.RacesPlayed());
+    r.Set("saves.failed", score.SavesFailed());
+}
+
 void AddReport(engine::RunReport& report) {
     report.AddProvider([](engine::RunReport& r) {
         RoadManager* road = engine::FindObjectOfType<RoadManager>();
@@ -96,9 +114,13 @@ void AddReport(engine::RunReport& report) {
             r.Set("runs.distance", score->TotalDistance());
             r.Set("runs.average_speed", score->AverageSpeed());
             r.Set("runs.max_speed", score->MaxSpeed());
+            AddScoreReport(r, *score);
         }
         if (RunStatistics* stats = engine::FindObjectOfType<RunStatistics>())
             AddRunStatistics(r, *stats);
+        for (const auto& [event, count] : AnalyticsSystem::EventCounts())
+            r.Set("analytics.events." + event, count);
+        r.Set("analytics.dropped", AnalyticsSystem::Dropped());
     });
 }
 
@@ -123,6 +145,7 @@ int main(int argc, char** argv) {
         engine::RegisterPhysicsTypes();
         RegisterGameTypes();
         engine::Engine& world = context.engine;
+        engine::AnalyticsJournal::SetFolder(context.data_dir);
         if (context.options.ui_demo) {
             RegisterUIDemoTypes();
             world.RegisterScene("Main", [] {
@@ -179,7 +202,10 @@ int main(int argc, char** argv) {
             autopilot.seed = context.options.seed;
             autopilot.Awake();
             engine::Handle<Autopilot> handle(&autopilot);
-            world.AddHook(engine::FramePhase::Input, [handle] {
+            auto shopper = std::make_shared<AutopilotShopper>();
+            world.AddHook(engine::FramePhase::Input, [handle, shopper] {
+                if (ScoreProgressionSystem* score = ScoreProgressionSystem::Instance())
+                    shopper->Shop(*score);
                 if (Autopilot* a = handle.Get())
                     a->Drive();
             });

@@ -1,5 +1,6 @@
 #include "game/game/game_types.h"
 
+#include "game/analytics/analytics_init.h"
 #include "game/audio/audio_manager.h"
 #include "game/game/drift_ui_binding.h"
 #include "game/game/game.h"
@@ -7,6 +8,7 @@
 #include "game/game/level_config.h"
 #include "game/game/scene_loader.h"
 #include "game/powerups/car_power_up.h"
+#include "game/progression/score_progression_config.h"
 #include "game/progression/score_progression_system.h"
 #include "game/rendering/ground_follower.h"
 #include "game/rendering/low_res_blitter.h"
@@ -20,10 +22,12 @@ void RegisterGameTypes() {
     RegisterRoadTypes();
     RegisterVehicleTypes();
     RegisterTrackTypes();
+    RegisterAnalyticsTypes();
     engine::RegisterType<LevelConfig>();
     engine::RegisterComponent<SceneLoader>();
     engine::RegisterComponent<Game>();
     engine::RegisterComponent<DriftUIBinding>();
+    engine::RegisterType<ScoreProgressionSystemConfig>();
     engine::RegisterComponent<ScoreProgressionSystem>();
     engine::RegisterComponent<AudioManager>();
     engine::RegisterComponent<CarPowerUp>();

@@ -95,4 +95,23 @@ TEST_F(SavedProgress, ALevelReachedInOneRunIsStillTheHighestInTheNext) {
     EXPECT_EQ(Stored("Highest_Level_Visited", -1), 1);
 }
 
+TEST_F(SavedProgress, TheEconomyOfOneRunIsTheStartOfTheNext) {
+    const char* keys[] = {"CK", "SMK", "CMK", "LPK", "HSK", "CSK", "RPK", "TECK", "TASK"};
+    const int values[] = {1234, 3, 2, 1, 800, 700, 9, 5000, 20000};
+    for (int i = 0; i < 9; ++i)
+        Store(keys[i], values[i]);
+    ASSERT_EQ(RunGame("--frames 120"), 0);
+    EXPECT_EQ(Reported("coins", "balance"), 1234);
+    EXPECT_EQ(Reported("coins", "earned_total"), 5000);
+    EXPECT_EQ(Reported("multipliers", "score"), 3);
+    EXPECT_EQ(Reported("multipliers", "coin"), 2);
+    EXPECT_EQ(Reported("score", "level"), 1);
+    EXPECT_EQ(Reported("score", "current"), 700);
+    EXPECT_EQ(Reported("runs", "played"), 9);
+    EXPECT_EQ(Reported("saves", "failed"), 0);
+    // Saved again at quit: nothing was lost or reset on the way.
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(Stored(keys[i], -1), values[i]) << keys[i];
+}
+
 }  // namespace
