@@ -35,13 +35,13 @@ public:
         float distance;
         float drop;
     };
-    static constexpr ProfilePoint kProfile[] = {{0.0f, 0.25f},   {6.6f, 0.2f},   {12.0f, 0.45f},
+    static constexpr ProfilePoint kProfile[] = {{0.0f, 0.3f},    {6.6f, 0.3f},   {12.0f, 0.55f},
                                                 {25.0f, 1.4f},   {50.0f, 4.0f},  {100.0f, 10.0f},
                                                 {200.0f, 26.0f}, {320.0f, 45.0f}};
     static constexpr ApronRow kApron[] = {
         {6.0f, 0.3f}, {20.0f, 1.5f}, {50.0f, 5.0f}, {110.0f, 14.0f}, {240.0f, 40.0f}};
     // Along the spline, rows of the strip are at most this far apart.
-    static constexpr float kRowSpacing = 4.0f;
+    static constexpr float kRowSpacing = 3.0f;
     // World units per repeat of the ground texture (uvs follow world x and z, so neighbouring
     // strips line up).
     static constexpr float kTextureTile = 30.0f;
