@@ -38,6 +38,8 @@ void AddRunStatistics(engine::RunReport& r, RunStatistics& stats) {
     r.Set("deaths.other", stats.Deaths(RunStatistics::Cause::Other));
     r.Set("crowns.collected", stats.CrownsCollected());
     r.Set("jumps", stats.Jumps());
+    r.Set("traffic.woken", stats.TrafficWoken());
+    r.Set("traffic.left_without_road", stats.TrafficLeftWithoutRoad());
     const RunStatistics::PoolCounts now = stats.CountPools();
     r.Set("pools.road.in_use", now.roadInUse);
     r.Set("pools.road.available", now.roadAvailable);

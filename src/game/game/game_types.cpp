@@ -10,7 +10,7 @@
 #include "game/powerups/car_power_up.h"
 #include "game/progression/score_progression_config.h"
 #include "game/progression/score_progression_system.h"
-#include "game/rendering/ground_follower.h"
+#include "game/rendering/fog_follower.h"
 #include "game/rendering/low_res_blitter.h"
 #include "game/rendering/theme_textures.h"
 #include "game/road/road_types.h"
@@ -33,7 +33,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<CarPowerUp>();
     engine::RegisterComponent<Level>();
     engine::RegisterComponent<LowResBlitter>();
-    engine::RegisterComponent<GroundFollower>();
+    engine::RegisterComponent<FogFollower>();
     engine::RegisterType<ThemeTexture>();
     engine::RegisterType<ThemeLut>();
 }

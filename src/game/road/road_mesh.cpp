@@ -8,6 +8,7 @@
 
 #include "game/road/pooling_system.h"
 #include "game/road/road_look.h"
+#include "game/road/segment_ground.h"
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -41,6 +42,10 @@ void RoadMesh::SetMeshIndices(std::vector<int> indices) {
     _meshIndices = std::move(indices);
     _needRebuild = true;
     Rebuild();
+}
+
+SegmentGround* RoadMesh::Ground() const {
+    return ground_.Get();
 }
 
 int RoadMesh::UnitsInRoad() const {
@@ -97,6 +102,7 @@ void RoadMesh::Awake() {
     }
     if (!GetComponent<engine::MeshCollider>())
         gameObject().AddComponent<engine::MeshCollider>();
+    ground_ = &SegmentGround::AttachTo(*this);
 }
 
 void RoadMesh::PublishMesh() {
@@ -241,6 +247,9 @@ void RoadMesh::BuildMesh() {
     if (ClippedSampleCount() > 0)
         Generate();
     PublishMesh();
+    // The terrain below follows the same spline, so it is laid whenever the road is.
+    if (SegmentGround* ground = ground_.Get())
+        ground->Build(*this);
 }
 
 void RoadMesh::Generate() {

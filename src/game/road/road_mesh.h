@@ -13,6 +13,7 @@
 #include "platform/spline/mesh_generator.h"
 
 class PoolingSystem;
+class SegmentGround;
 
 namespace engine {
 class Mesh;
@@ -86,6 +87,8 @@ public:
 
     // The drawn and collided mesh, in the segment's own space.
     const std::shared_ptr<engine::Mesh>& RenderMesh() const { return render_mesh_; }
+    // The terrain strip laid below the segment (null before the segment wakes).
+    SegmentGround* Ground() const;
 
 protected:
     void BuildMesh() override;
@@ -116,6 +119,7 @@ private:
     engine::AssetRef<RoadPieceConfig> _pieceConfig;
 
     bool from_pool_ = false;
+    engine::Handle<SegmentGround> ground_;
 
     // Hands the welded road to the renderer and to the collider the ground probe hits.
     void PublishMesh();

@@ -5,6 +5,7 @@
 #include "game/road/road_mesh.h"
 #include "game/road/road_piece_config.h"
 #include "game/road/road_preview_rider.h"
+#include "game/road/segment_ground.h"
 #include "platform/core/layers.h"
 #include "platform/serialize/component_registry.h"
 #include "platform/spline/spline_computer.h"
@@ -16,6 +17,7 @@ void RegisterRoadTypes() {
     engine::RegisterComponent<RoadMesh>();
     engine::RegisterComponent<RoadManager>();
     engine::RegisterComponent<RoadPreviewRider>();
+    engine::RegisterComponent<SegmentGround>();
     engine::RegisterType<RoadPieceMesh>();
     engine::RegisterType<RoadPieceConfig>();
     engine::RegisterType<ThemeData>();

@@ -5,6 +5,7 @@
 #include "game/road/pooling_system.h"
 #include "game/road/road_manager.h"
 #include "game/track/gobject.h"
+#include "game/track/traffic.h"
 #include "game/vehicle/car.h"
 #include "game/vehicle/collision_event_forwarding.h"
 #include "platform/core/engine.h"
@@ -23,6 +24,16 @@ void RunStatistics::Awake() {
     samples_.reserve(kMaxSamples);
     pools_.reserve(kPoolScratch);
     placed_.reserve(kPlacedScratch);
+    trafficWokenBefore_ = Traffic::TimesWoken();
+    trafficLeftBefore_ = Traffic::TimesLeftWithoutRoad();
+}
+
+int RunStatistics::TrafficWoken() const {
+    return Traffic::TimesWoken() - trafficWokenBefore_;
+}
+
+int RunStatistics::TrafficLeftWithoutRoad() const {
+    return Traffic::TimesLeftWithoutRoad() - trafficLeftBefore_;
 }
 
 int RunStatistics::CountPlacedObjects() {

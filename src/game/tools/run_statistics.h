@@ -49,6 +49,10 @@ public:
     int CrownsCollected() const { return crowns_; }
     int Jumps() const { return jumps_; }
     int RunsStarted() const { return runs_; }
+    // Oncoming cars woken since this component woke, and those that left at their wake-up
+    // for want of road ahead.
+    int TrafficWoken() const;
+    int TrafficLeftWithoutRoad() const;
     const std::vector<Sample>& Samples() const { return samples_; }
 
     // The pools in the loaded scenes right now.
@@ -72,6 +76,8 @@ private:
     int crowns_ = 0;
     int jumps_ = 0;
     int runs_ = 0;
+    int trafficWokenBefore_ = 0;
+    int trafficLeftBefore_ = 0;
     bool wasRunning_ = false;
     double sampleAt_ = -1.0;  // game time of this run's sample; negative once taken
     // The last lethal-looking contact and when it came (game time); a death whose crash time

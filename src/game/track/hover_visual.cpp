@@ -33,16 +33,28 @@ engine::Routine HoverVisual::SpinCo() {
     }
 }
 
+void HoverVisual::SetLift(float lift) {
+    _lift = lift;
+    // The rest place is read through the parent each time, so a look made before its placed
+    // object is put on the road bobs above wherever that object stands now.
+    const engine::Transform* parent = transform().Parent();
+    const engine::Vec3 rest =
+        parent ? engine::Vec3(parent->LocalToWorld() * engine::Vec4(_restLocal, 1.0f)) : _restLocal;
+    transform().SetPosition(rest + engine::Vec3(0, _lift, 0));
+}
+
 engine::Routine HoverVisual::BobCo() {
     const float half = _rotateTime / 2;
+    _restLocal = transform().LocalPosition();
+    _lift = 0;
+    auto get = [this] { return _lift; };
+    auto set = [this](float lift) { SetLift(lift); };
     for (;;) {
-        // In the parent's space: a look is made before its placed object is put on the road,
-        // so world heights read now would be those of its last place.
-        engine::LocalMoveYTo(transform(), transform().LocalPosition().y + _height, half)
-            .SetEase(_ease);
+        // Up and back down in world height, whatever the tilt or scale of the parent; the
+        // targets are absolute, so cycles never creep.
+        engine::TweenProperty(gameObject(), get, set, _height, half).SetEase(_ease);
         co_await engine::WaitForSeconds{half};
-        engine::LocalMoveYTo(transform(), transform().LocalPosition().y - _height, half)
-            .SetEase(_ease);
+        engine::TweenProperty(gameObject(), get, set, 0.0f, half).SetEase(_ease);
         co_await engine::WaitForSeconds{half};
     }
 }

@@ -2,11 +2,12 @@
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
+#include "platform/math/types.h"
 #include "platform/tween/ease.h"
 
 // The idle animation of crowns and other pick-ups: a steady half-turn-by-half-turn spin about
-// the vertical axis and an up-and-down bob of the height above its parent, both over
-// _rotateTime.
+// the vertical axis and an up-and-down bob of _height world units in world height above its
+// rest place, both over _rotateTime.
 class HoverVisual : public engine::Component {
 public:
     void Start() override;
@@ -21,4 +22,9 @@ public:
 private:
     engine::Routine SpinCo();
     engine::Routine BobCo();
+    // Puts the object _lift world units straight above its rest place.
+    void SetLift(float lift);
+
+    engine::Vec3 _restLocal{0};
+    float _lift = 0;
 };

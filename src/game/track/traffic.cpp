@@ -259,12 +259,14 @@ void Traffic::Triggered() {
     }
     if (!moved) {
         // No road far enough ahead: rather than drive hidden with a live collider, it leaves.
+        ++times_left_without_road_;
         gameObject().SetActive(false);
         return;
     }
     gameObject().SetActive(true);
     follower->followSpeed = _speed;
     woken_ = true;
+    ++times_woken_;
 }
 
 void Traffic::NewTriggeredPosition(RoadMesh* currentMesh, float from, float to) {

@@ -54,6 +54,10 @@ public:
 
     // Waiting (placed, hidden, still) or driving (woken).
     bool Woken() const { return woken_; }
+    // Traffic cars woken so far in this process, and those that left at their wake-up for
+    // want of road ahead (for the run report).
+    static int TimesWoken() { return times_woken_; }
+    static int TimesLeftWithoutRoad() { return times_left_without_road_; }
     // The trigger last laid and the segment it went to (none when no trigger was laid).
     const RoadTrigger& LastTrigger() const { return _trigger; }
     RoadMesh* TriggerMesh() const { return trigger_mesh_.Get(); }
@@ -101,4 +105,6 @@ private:
     std::uint64_t segment_version_ = 0;
     std::uint32_t placement_serial_ = 0;
     bool woken_ = false;
+    static inline int times_woken_ = 0;
+    static inline int times_left_without_road_ = 0;
 };

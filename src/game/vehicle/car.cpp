@@ -19,6 +19,8 @@ constexpr float kProbeLength = 70.0f;
 constexpr float kFallTime = 1.0f;
 constexpr float kInvinciblePitchBoost = 1.4f;
 constexpr std::size_t kTriggerScratch = 32;
+// Shield, turret, coin magnet and invincibility, with room to spare.
+constexpr std::size_t kPowerUpKinds = 8;
 constexpr int kParticlesInvincible = 4;
 constexpr int kParticlesCrash = 30;
 constexpr float kShakeInvincible = 1.2f;
@@ -37,6 +39,7 @@ void Car::Reflect(engine::TypeBuilder<Car>& t) {
     t.Name("Car").Base<engine::Component>();
     t.Field("_carObject", &Car::_carObject);
     t.Field("_jumpData", &Car::_jumpData);
+    t.Field("_garageData", &Car::_garageData);
     t.Field("_powerupAttachPoint", &Car::_powerupAttachPoint);
     t.Field("_carModelHolder", &Car::_carModelHolder);
     t.Field("_smokeOnCrash", &Car::_smokeOnCrash);
@@ -56,6 +59,17 @@ void Car::Awake() {
     instance_.Set(this);
     _controller = GetComponent<CarController>();
     _triggersToRemove.reserve(kTriggerScratch);
+    // Room for every kind at once, so a power-up starting mid-run does not allocate.
+    _currentPowerUps.value.reserve(kPowerUpKinds);
+}
+
+RunningPowerUp* Car::RunningPowerUpOfKind(int kind) const {
+    for (const auto& handle : _currentPowerUps.value) {
+        auto* running = dynamic_cast<RunningPowerUp*>(handle.Get());
+        if (running && running->PowerKind() == kind)
+            return running;
+    }
+    return nullptr;
 }
 
 void Car::Start() {

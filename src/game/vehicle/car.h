@@ -12,6 +12,7 @@
 #include "game/vehicle/car_services.h"
 #include "game/vehicle/collision_event_forwarding.h"
 #include "game/vehicle/contact_services.h"
+#include "game/vehicle/garage_data.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
@@ -97,6 +98,20 @@ public:
         return point ? &point->transform() : nullptr;
     }
 
+    // The power-ups running on the car, in the order they started: components that are also
+    // RunningPowerUp. Each adds itself when it starts and removes itself when it ends; a
+    // handle reads empty once its power-up is destroyed.
+    std::vector<engine::Handle<engine::Component>>& CurrentPowerUps() {
+        return _currentPowerUps.value;
+    }
+    const std::vector<engine::Handle<engine::Component>>& CurrentPowerUps() const {
+        return _currentPowerUps.value;
+    }
+    // The running power-up of this kind, or null.
+    RunningPowerUp* RunningPowerUpOfKind(int kind) const;
+    // The garage's tuning (the car models and how the garage shows them), or null.
+    const GarageData* GetGarageData() const { return _garageData.Get(); }
+
     engine::Vec2 Offset() const { return _offset; }
     void SetOffset(engine::Vec2 v) { _offset = v; }
     engine::Vec2 WantedOffset() const { return _wantedOffset; }
@@ -131,6 +146,7 @@ public:
     // Authored references and tuning.
     engine::Handle<engine::GameObject> _carObject;
     engine::AssetRef<JumpData> _jumpData;
+    engine::AssetRef<GarageData> _garageData;
     engine::Handle<engine::GameObject> _powerupAttachPoint;
     engine::Handle<engine::GameObject> _carModelHolder;
     engine::Handle<engine::ParticleSystem> _smokeOnCrash;
@@ -194,6 +210,8 @@ private:
     std::vector<std::size_t> _triggersToRemove;
     engine::LayerMask _roadMask = 0;
     std::array<engine::RaycastHit, 1> raycastResult{};
+    // A copy of the car starts with no power-ups running.
+    NotCopied<std::vector<engine::Handle<engine::Component>>> _currentPowerUps;
     NotCopied<engine::RoutineHandle> fallRoutine_;
     NotCopied<engine::RoutineHandle> jumpRoutine_;
     NotCopied<engine::Handle<engine::SplineFollower>> listenedFollower_;

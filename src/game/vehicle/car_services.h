@@ -42,6 +42,17 @@ public:
     virtual void ResetPowerUps() = 0;
 };
 
+// A power-up while it runs on the car. The kinds and their effects live with the power-ups;
+// the car only lists the running ones, which add and remove themselves.
+class RunningPowerUp {
+public:
+    virtual ~RunningPowerUp() = default;
+    // The kind, as the power-ups number them (0 is none).
+    virtual int PowerKind() const = 0;
+    // In the flashing last part of its run.
+    virtual bool Fading() const = 0;
+};
+
 // The instantiated car model, as steering needs it.
 class CarWheels {
 public:

@@ -5,6 +5,7 @@
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_data.h"
 #include "game/vehicle/collision_event_forwarding.h"
+#include "game/vehicle/garage_data.h"
 #include "platform/serialize/component_registry.h"
 
 void RegisterVehicleTypes() {
@@ -16,4 +17,5 @@ void RegisterVehicleTypes() {
     engine::RegisterType<CarData>();
     engine::RegisterType<CameraSettings>();
     engine::RegisterType<JumpData>();
+    engine::RegisterType<GarageData>();
 }

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/road/segment_ground.h"
 #include "platform/core/time.h"
 #include "platform/math/random.h"
+#include "platform/render/mesh.h"
 #include "road_fixture.h"
 #include "support/log_capture.h"
 
@@ -200,6 +202,50 @@ TEST_F(Roads, TheFirstPieceIsDestroyedOnReleaseNeverPooled) {
     EXPECT_FALSE(first);
     auto counts = PoolCounts(m);
     EXPECT_EQ(counts[0] + counts[1], 3);
+}
+
+}  // namespace
+}  // namespace road_test
+
+namespace road_test {
+namespace {
+
+// The ground under a segment comes and goes with it: a pooled segment laid again somewhere else
+// brings its own ground strip along, built where it now lies, and one ground per segment.
+TEST_F(Roads, APooledSegmentLaysItsGroundWhereverItIsPutAgain) {
+    engine::SeedGlobalRandom(5);
+    RoadManager& m = MakeManager(true, true, 2);
+    for (int round = 0; round < 6; ++round) {
+        Frames(200);
+        ASSERT_GE(m.RoadPieces().size(), 3u);
+        for (const auto& handle : m.RoadPieces()) {
+            GameObject* segment = handle.Get();
+            RoadMesh* road = segment->GetComponent<RoadMesh>();
+            std::vector<SegmentGround*> grounds;
+            segment->GetComponentsInChildren(grounds, true);
+            ASSERT_EQ(grounds.size(), 1u) << segment->name();
+            ASSERT_EQ(road->Ground(), grounds[0]);
+            // Half way along, the ground lies just below the road's centre line.
+            const engine::SplineSample mid = road->Spline()->Evaluate(0.5);
+            const engine::Mesh& mesh = *grounds[0]->RenderMesh();
+            const glm::mat4& to_world = grounds[0]->transform().LocalToWorld();
+            float nearest = 1e9f;
+            float height = 0;
+            for (const engine::Vec3& local : mesh.vertices()) {
+                const engine::Vec3 p = engine::Vec3(to_world * glm::vec4(local, 1));
+                const float d =
+                    glm::distance(glm::vec2(p.x, p.z), glm::vec2(mid.position.x, mid.position.z));
+                if (d < nearest) {
+                    nearest = d;
+                    height = p.y;
+                }
+            }
+            EXPECT_LT(nearest, SegmentGround::kRowSpacing) << segment->name();
+            EXPECT_NEAR(mid.position.y - height, SegmentGround::kProfile[0].drop, 0.05f)
+                << segment->name();
+        }
+        m.UserReachedEndOfRoad();  // the oldest goes back to its pool, to be laid again ahead
+    }
 }
 
 }  // namespace

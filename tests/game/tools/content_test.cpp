@@ -16,6 +16,8 @@
 #include "game/track/obstacle_particle_system.h"
 #include "game/track/obstacle_spawner.h"
 #include "game/track/obstacle_theme_data.h"
+#include "game/track/traffic.h"
+#include "game/vehicle/car_data.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/particle_system.h"
@@ -142,6 +144,48 @@ TEST_F(Content, EverySpawnerHasGroupsThatFitItsSegment) {
             previous_end = end;
         }
     }
+}
+
+TEST_F(Content, OncomingTrafficHasRoadForItsLeadOnItsOwnSegment) {
+    // A traffic car wakes as the player reaches its trigger and jumps ahead by the distance it
+    // drives while the player covers the trigger distance: longest at the slowest run speed.
+    // The segment after its own may not be laid yet then, and a ramp on its way back ends it,
+    // so its place plus that lead must lie on its own segment with no ramp in between.
+    engine::GameObject* car = assets->LoadTemplate("templates/track/display/traffic_blue");
+    ASSERT_NE(car, nullptr);
+    const Traffic* traffic = car->GetComponentInChildren<Traffic>(true);
+    ASSERT_NE(traffic, nullptr);
+    const auto data = assets->Load<CarData>("tuning/car/car_lanes");
+    ASSERT_TRUE(data);
+    const float slowest = data->speed.Evaluate(0);
+    ASSERT_GT(slowest, 0);
+    const float lead = traffic->_speed * traffic->_distanceToTrigger / slowest;
+    int with_traffic = 0;
+    for (const char* name : kSegments) {
+        SCOPED_TRACE(name);
+        engine::GameObject* segment = assets->LoadTemplate(std::string("templates/road/") + name);
+        ASSERT_NE(segment, nullptr);
+        const float length =
+            static_cast<float>(segment->GetComponent<engine::SplineComputer>()->CalculateLength());
+        std::vector<ObstacleSpawner*> spawners;
+        segment->GetComponentsInChildren(spawners, true);
+        for (const ObstacleSpawner* spawner : spawners) {
+            if (!HasFlag(spawner->_obstacleType, ObstacleType::Traffic))
+                continue;
+            ++with_traffic;
+            const float place = spawner->_gridPosition * RoadMesh::GRID_LENGTH;
+            EXPECT_LE(place + lead, length) << spawner->gameObject().name();
+            for (const ObstacleSpawner* other : spawners) {
+                const float at = other->_gridPosition * RoadMesh::GRID_LENGTH;
+                if (HasFlag(other->_obstacleType, ObstacleType::Ramp) && at > place &&
+                    at <= place + lead) {
+                    ADD_FAILURE() << other->gameObject().name() << " may put a ramp in the way";
+                }
+            }
+        }
+    }
+    // Traffic often enough to matter: on most kinds of segment.
+    EXPECT_GE(with_traffic, static_cast<int>(std::size(kSegments)) - 2);
 }
 
 TEST_F(Content, BothThemesHaveDisplayTemplatesForEveryKind) {

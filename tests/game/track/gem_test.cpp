@@ -228,6 +228,39 @@ TEST_F(Hover, ALookBobsAboveItsPlacedObjectWhereverThatIsPut) {
     }
 }
 
+TEST_F(Hover, TheBobIsInWorldHeightUnderATiltedOrScaledParent) {
+    // A crown on a banked, scaled holder still bobs straight up by its height in world units.
+    engine::GameObject& placed = engine::GameObject::Create("holder");
+    placed.transform().SetPosition(Vec3(1, 3, 5));
+    placed.transform().SetRotation(engine::Euler(0, 0, 60));
+    placed.transform().SetLocalScale(Vec3(2));
+    engine::GameObject& look = engine::GameObject::Create("look");
+    look.transform().SetParent(&placed.transform(), false);
+    auto& hover = look.AddComponent<HoverVisual>();
+    hover._move = true;
+    hover._rotateTime = 1;
+    hover._height = 0.5f;
+    Frames(1);
+    const Vec3 rest = placed.transform().Position();
+    Frames(30);
+    const Vec3 top = look.transform().Position();
+    EXPECT_NEAR(top.y - rest.y, 0.5f, 2e-3f);
+    EXPECT_NEAR(top.x, rest.x, 1e-3f) << "straight up, not along the tilted parent's up";
+    EXPECT_NEAR(top.z, rest.z, 1e-3f);
+    Frames(30);
+    EXPECT_NEAR(look.transform().Position().y, rest.y, 2e-3f);
+    // Many cycles later the bob still swings between the same heights.
+    float low = 1e9f;
+    float high = -1e9f;
+    for (int i = 0; i < 600; ++i) {
+        Frames(1);
+        low = std::min(low, look.transform().Position().y - rest.y);
+        high = std::max(high, look.transform().Position().y - rest.y);
+    }
+    EXPECT_NEAR(low, 0.0f, 5e-3f);
+    EXPECT_NEAR(high, 0.5f, 5e-3f);
+}
+
 TEST_F(Hover, AMovingVisualSpinsHalfATurnAndBobsUpInHalfItsTime) {
     engine::GameObject& object = engine::GameObject::Create("box");
     object.transform().SetPosition(Vec3(0, 2, 0));
