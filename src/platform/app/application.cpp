@@ -8,10 +8,12 @@
 
 #include "platform/app/debug_overlay.h"
 #include "platform/app/frame_stats.h"
+#include "platform/app/memory_sampler.h"
 #include "platform/app/window.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/math/random.h"
+#include "platform/memory/heap_counter.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "platform/store/data_directory.h"
@@ -91,6 +93,16 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
     AssetDatabase::Install(&assets);
     RunReport report;
     FrameStats stats;
+    FrameTimings timings;
+    MemorySampler memory(options_.seconds ? *options_.seconds : 3600.0);
+    if (options_.headless) {
+        // A headless run's length is known: reserve it all, so that no frame grows the lists.
+        const double frames = options_.frames
+                                  ? static_cast<double>(*options_.frames)
+                                  : (options_.seconds ? *options_.seconds : 0) / kHeadlessStep;
+        stats.Reserve(static_cast<std::size_t>(frames) + 16);
+        timings.Reserve(static_cast<std::size_t>(frames) + 16);
+    }
     int exit_code = 0;
     {
         Engine engine;
@@ -101,6 +113,10 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         std::unique_ptr<TweenManager> tweens = TweenManager::Install(engine);
         AppContext context{engine,       store,     report, options_,
                            window.get(), &renderer, assets, data_dir};
+        // Where the render hooks begin and end this frame, to split update from render time.
+        WallClock::time_point render_begin{};
+        WallClock::time_point render_end{};
+        engine.AddHook(FramePhase::Render, [&] { render_begin = WallClock::now(); });
         engine.AddHook(FramePhase::Render, [&] {
             renderer.RenderFrame(engine, window->PixelWidth(), window->PixelHeight());
         });
@@ -109,6 +125,7 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         std::unique_ptr<UiSystem> ui = UiSystem::Install(engine);
         if (setup_game)
             setup_game(context);
+        engine.AddHook(FramePhase::Render, [&] { render_end = WallClock::now(); });
 
         auto last = WallClock::now();
         bool running = true;
@@ -168,12 +185,16 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
                                          ? kHeadlessStep
                                          : static_cast<float>(SecondsBetween(last, frame_start));
             last = frame_start;
+            const std::size_t allocations_before = heap::Allocations();
 
             // Cameras clear their own area; this covers a frame with no camera at all.
             glViewport(0, 0, window->PixelWidth(), window->PixelHeight());
             glClearColor(0.725f, 0.780f, 0.839f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            render_begin = render_end = WallClock::time_point{};
+            const auto step_start = WallClock::now();
             engine.Step(real_delta);
+            const auto step_end = WallClock::now();
             overlay.Draw(engine);
             running = !ShouldStop(engine);
             if (!running && !options_.screenshot_path.empty()) {
@@ -181,8 +202,16 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
                     exit_code = 1;
             }
             window->SwapBuffers();
+            const std::size_t frame_allocations = heap::Allocations() - allocations_before;
             const double frame_ms = SecondsBetween(frame_start, WallClock::now()) * 1000.0;
+            if (render_begin == WallClock::time_point{})
+                render_begin = render_end = step_end;
+            const double update_ms =
+                (SecondsBetween(step_start, render_begin) + SecondsBetween(render_end, step_end)) *
+                1000.0;
             stats.Record(frame_ms);
+            timings.Record(engine.clock().time, update_ms, frame_ms - update_ms);
+            memory.AfterFrame(engine.clock().time, frame_allocations);
             overlay.RecordFrame(static_cast<float>(frame_ms));
         }
         engine.Quit();
@@ -195,6 +224,8 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         report.Set("frame_ms.median", stats.Median());
         report.Set("frame_ms.p99", stats.Percentile(99));
         report.Set("frame_ms.max", stats.Max());
+        timings.Report(report);
+        memory.Report(report);
         const RenderStats& render_stats = renderer.Stats();
         report.Set("render.draw_calls", render_stats.drawCalls);
         report.Set("render.state_changes", render_stats.stateChanges);
