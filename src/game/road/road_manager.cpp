@@ -142,7 +142,13 @@ GameObject* RoadManager::GenerateRoad(GameObject* road, bool usePooling, bool im
     _roadPieces.emplace_back(segment);
     ++_roadCounter;
     ++total_generated_;
-    segment->SetName(segment->name() + std::to_string(_roadCounter));
+    if (mesh) {
+        if (mesh->BaseName().empty())
+            mesh->BaseName() = segment->name();
+        segment->SetName(mesh->BaseName() + std::to_string(_roadCounter));
+    } else {
+        segment->SetName(segment->name() + std::to_string(_roadCounter));
+    }
     if (usePooling) {
         if (auto* spline = segment->GetComponent<engine::SplineComputer>())
             spline->RebuildImmediate();
@@ -163,8 +169,26 @@ GameObject* RoadManager::GetFromPool() {
 }
 
 void RoadManager::CreateFirstPiece() {
-    if (GameObject* first = _firstPiece.Get())
-        GenerateRoad(first, false, false);
+    GameObject* first = _firstPiece.Get();
+    if (!first)
+        return;
+    // Building the first piece's mesh and collision tree is the costliest part of a reset, and
+    // it is the same shape at the same place each time: its copy is made once and laid again.
+    GameObject* kept = first_copy_.Get();
+    RoadMesh* kept_mesh = MeshOf(kept);
+    if (kept && kept_mesh && !kept->activeSelf()) {
+        GenerateRoad(kept, true, false);
+        kept_mesh->SetFromPool(false);
+        return;
+    }
+    // Still being released (a death just after the car left it): that copy goes, a new one
+    // is kept.
+    if (kept_mesh)
+        kept_mesh->SetKeptWhenReleased(false);
+    GameObject* made = GenerateRoad(first, false, false);
+    first_copy_ = made;
+    if (RoadMesh* mesh = MeshOf(made))
+        mesh->SetKeptWhenReleased(true);
 }
 
 void RoadManager::UserReachedEndOfRoad() {
@@ -218,7 +242,14 @@ void RoadManager::ClearRoads() {
         RoadMesh* mesh = MeshOf(segment);
         // Pooled segments go back to their group with their content released, so the pools
         // never run dry and never hold a destroyed object; copies are destroyed.
-        if (mesh && mesh->FromPool() && _usePooling && pool) {
+        if (mesh && mesh->KeptWhenReleased()) {
+            mesh->DisableSpawnersNow();
+            mesh->SetNextMesh(nullptr);
+            mesh->SetPrevMesh(nullptr);
+            mesh->SetStartingNode(nullptr);
+            mesh->Triggers().clear();
+            segment->SetActive(false);
+        } else if (mesh && mesh->FromPool() && _usePooling && pool) {
             mesh->DisableSpawnersNow();
             mesh->SetNextMesh(nullptr);
             mesh->SetPrevMesh(nullptr);

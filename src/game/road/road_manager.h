@@ -73,6 +73,8 @@ private:
     int _roadCounter = 0;
     float _currentLength = 0;
     engine::RoutineHandle _generateRoadsCo;
+    // The copy of the first piece, built once and laid again after each death.
+    engine::Handle<engine::GameObject> first_copy_;
     int total_generated_ = 0;
     int total_passed_ = 0;
 };
