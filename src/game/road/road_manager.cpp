@@ -66,6 +66,31 @@ void RoadManager::PopulateRoads() {
         definitions.push_back(d);
     }
     pool->PopulatePools(definitions);
+    PrebuildPool(*pool);
+}
+
+void RoadManager::PrebuildPool(PoolingSystem& pool) {
+    // A segment's collision tree is the costly part of its build, and a pooled segment moved into
+    // place keeps the shape it first had in its own space. Every copy builds once now, behind the
+    // loading screen, far below the level where nothing meets it, so that in play a segment only
+    // re-lays its mesh.
+    static constexpr glm::vec3 kOutOfTheWay(0, -500, 0);
+    std::vector<std::pair<int, GameObject*>> taken;
+    for (int group = 0; group < pool.GroupCount(); ++group) {
+        while (pool.InactiveCount(group) > 0) {
+            if (GameObject* copy = pool.ActivateGO(group))
+                taken.emplace_back(group, copy);
+        }
+    }
+    for (const auto& [group, copy] : taken) {
+        copy->transform().SetPositionAndRotation(kOutOfTheWay, glm::quat(1, 0, 0, 0));
+        copy->SetActive(true);
+        if (auto* spline = copy->GetComponent<engine::SplineComputer>())
+            spline->RebuildImmediate();
+        if (RoadMesh* mesh = MeshOf(copy))
+            mesh->RebuildImmediate();
+        pool.DeactivateGO(group, copy);
+    }
 }
 
 engine::Routine RoadManager::GenerateRoads() {

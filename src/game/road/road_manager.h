@@ -69,6 +69,7 @@ public:
 
 private:
     RoadMesh* MeshOf(engine::GameObject* segment) const;
+    void PrebuildPool(PoolingSystem& pool);
 
     int _roadCounter = 0;
     float _currentLength = 0;

@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "platform/core/time.h"
 #include "platform/math/random.h"
+#include "platform/physics/collider.h"
 #include "road_fixture.h"
 #include "support/log_capture.h"
 
@@ -25,7 +29,8 @@ public:
 
 class Roads : public RoadFixture {
 protected:
-    RoadManager& MakeManager(bool first_piece, bool pooling, int templates = 2) {
+    RoadManager& MakeManager(bool first_piece, bool pooling, int templates = 2,
+                             float piece_length = 3.0f) {
         GameObject& holder = GameObject::Create("Road");
         // Inactive while authored, as a scene file would build it, so Start sees the settings.
         holder.SetActive(false);
@@ -33,7 +38,7 @@ protected:
         for (int i = 0; i < templates; ++i) {
             manager._splineTemplates.emplace_back(&MakeSegment(
                 "Segment" + std::to_string(i), i == 0 ? Straight(30) : QuarterRight(20),
-                std::vector<float>(12, 3.0f), 1, 0));
+                std::vector<float>(12, piece_length), 1, 0));
         }
         if (first_piece)
             manager._firstPiece = &MakeSegment("First", Straight(30), {6, 6, 6});
@@ -202,6 +207,42 @@ TEST_F(Roads, TheFirstPieceIsKeptOnReleaseNeverPooled) {
     EXPECT_FALSE(first->activeSelf());
     auto counts = PoolCounts(m);
     EXPECT_EQ(counts[0] + counts[1], 3);
+}
+
+// Every pooled segment builds its collision mesh behind the loading screen, and keeps it when it
+// is laid in play at whatever turn the chain has reached: the costly tree is never built in play.
+TEST_F(Roads, PooledSegmentsBuildTheirCollisionMeshOnceAtTheStart) {
+    engine::SeedGlobalRandom(5);
+    // Pieces that do not end exactly at a segment's end, so rounding never changes their count.
+    RoadManager& m = MakeManager(true, true, 2, 2.7f);
+    Frames(1);
+    std::vector<RoadMesh*> meshes;
+    engine.FindObjectsOfType(meshes, true);
+    std::map<RoadMesh*, std::uint64_t> versions;
+    for (RoadMesh* mesh : meshes) {
+        if (!mesh->FromPool() && mesh->gameObject().name().rfind("First", 0) == 0)
+            continue;
+        auto* collider = mesh->GetComponent<engine::MeshCollider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_GT(collider->TriangleCount(), 0) << mesh->gameObject().name();
+        versions[mesh] = collider->meshVersion();
+    }
+    ASSERT_EQ(versions.size(), 6u);  // 2 templates x 3 copies
+    std::set<RoadMesh*> used;
+    for (int second = 0; second < 40; ++second) {
+        Frames(60);
+        for (const auto& piece : m.RoadPieces())
+            used.insert(piece->GetComponent<RoadMesh>());
+        if (m.RoadPieces().size() >= 3)
+            m.UserReachedEndOfRoad();
+    }
+    int reused = 0;
+    for (const auto& [mesh, version] : versions) {
+        reused += used.count(mesh) ? 1 : 0;
+        EXPECT_EQ(mesh->GetComponent<engine::MeshCollider>()->meshVersion(), version)
+            << mesh->gameObject().name();
+    }
+    EXPECT_EQ(reused, 6) << "every copy was laid in play at least once";
 }
 
 // Whatever the road was doing when the car died, when ResetLevel returns the chain is the first
