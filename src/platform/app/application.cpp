@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/app/debug_overlay.h"
@@ -29,6 +30,14 @@ using WallClock = std::chrono::steady_clock;
 
 double SecondsBetween(WallClock::time_point a, WallClock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+
+// CPU time of the calling thread in milliseconds: what a frame costs, whatever else the machine
+// runs (the GL driver's own threads are not counted).
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 }  // namespace
@@ -114,9 +123,9 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         AppContext context{engine,       store,     report, options_,
                            window.get(), &renderer, assets, data_dir};
         // Where the render hooks begin and end this frame, to split update from render time.
-        WallClock::time_point render_begin{};
-        WallClock::time_point render_end{};
-        engine.AddHook(FramePhase::Render, [&] { render_begin = WallClock::now(); });
+        double render_begin = -1;
+        double render_end = -1;
+        engine.AddHook(FramePhase::Render, [&] { render_begin = ThreadCpuMilliseconds(); });
         engine.AddHook(FramePhase::Render, [&] {
             renderer.RenderFrame(engine, window->PixelWidth(), window->PixelHeight());
         });
@@ -125,7 +134,7 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
         std::unique_ptr<UiSystem> ui = UiSystem::Install(engine);
         if (setup_game)
             setup_game(context);
-        engine.AddHook(FramePhase::Render, [&] { render_end = WallClock::now(); });
+        engine.AddHook(FramePhase::Render, [&] { render_end = ThreadCpuMilliseconds(); });
 
         auto last = WallClock::now();
         bool running = true;
@@ -186,15 +195,16 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
                                          : static_cast<float>(SecondsBetween(last, frame_start));
             last = frame_start;
             const std::size_t allocations_before = heap::Allocations();
+            const double cpu_start = ThreadCpuMilliseconds();
 
             // Cameras clear their own area; this covers a frame with no camera at all.
             glViewport(0, 0, window->PixelWidth(), window->PixelHeight());
             glClearColor(0.725f, 0.780f, 0.839f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            render_begin = render_end = WallClock::time_point{};
-            const auto step_start = WallClock::now();
+            render_begin = render_end = -1;
+            const double step_start = ThreadCpuMilliseconds();
             engine.Step(real_delta);
-            const auto step_end = WallClock::now();
+            const double step_end = ThreadCpuMilliseconds();
             overlay.Draw(engine);
             running = !ShouldStop(engine);
             if (!running && !options_.screenshot_path.empty()) {
@@ -204,13 +214,12 @@ int Application::Run(const std::function<void(AppContext&)>& setup_game) {
             window->SwapBuffers();
             const std::size_t frame_allocations = heap::Allocations() - allocations_before;
             const double frame_ms = SecondsBetween(frame_start, WallClock::now()) * 1000.0;
-            if (render_begin == WallClock::time_point{})
+            const double frame_cpu_ms = ThreadCpuMilliseconds() - cpu_start;
+            if (render_begin < 0 || render_end < 0)
                 render_begin = render_end = step_end;
-            const double update_ms =
-                (SecondsBetween(step_start, render_begin) + SecondsBetween(render_end, step_end)) *
-                1000.0;
+            const double update_ms = (render_begin - step_start) + (step_end - render_end);
             stats.Record(frame_ms);
-            timings.Record(engine.clock().time, update_ms, frame_ms - update_ms);
+            timings.Record(engine.clock().time, update_ms, frame_cpu_ms - update_ms);
             memory.AfterFrame(engine.clock().time, frame_allocations);
             overlay.RecordFrame(static_cast<float>(frame_ms));
         }

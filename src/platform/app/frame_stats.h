@@ -31,8 +31,8 @@ private:
     std::vector<float> times_ms_;
 };
 
-// The CPU time of each frame split into update (input, game, physics, UI logic, deferred
-// destruction) and render (the 3D frame, the UI's draw, the overlay and the buffer swap). Frames
+// The main thread's CPU time of each frame split into update (input, game, physics, UI logic,
+// deferred destruction) and render (the 3D frame, the UI's draw, the overlay, the swap). Frames
 // of start-up (the first level's load) are kept apart, so the figures say what play costs.
 class FrameTimings {
 public:
