@@ -1,5 +1,7 @@
 #include "game/road/road_manager.h"
 
+#include <charconv>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/math/random.h"
@@ -170,7 +172,13 @@ GameObject* RoadManager::GenerateRoad(GameObject* road, bool usePooling, bool im
     if (mesh) {
         if (mesh->BaseName().empty())
             mesh->BaseName() = segment->name();
-        segment->SetName(mesh->BaseName() + std::to_string(_roadCounter));
+        // Built in kept storage and copied in place, so numbering a reused segment allocates
+        // nothing once its name has held a number this long.
+        char number[16];
+        const auto written = std::to_chars(number, number + sizeof number, _roadCounter);
+        name_scratch_.assign(mesh->BaseName());
+        name_scratch_.append(number, written.ptr);
+        segment->AssignName(name_scratch_);
     } else {
         segment->SetName(segment->name() + std::to_string(_roadCounter));
     }
