@@ -169,6 +169,8 @@ void BM_TenMinutesOfAutopilot(benchmark::State& state) {
         std::size_t allocations = 0;
         std::size_t pieces = 0;
         bool counting = false;
+        double worst_us = 0;
+        double worst_at = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
             if (!counting) {
                 if (Car* car = Car::Instance()) {
@@ -181,6 +183,10 @@ void BM_TenMinutesOfAutopilot(benchmark::State& state) {
             if (frame < kSettled)
                 continue;
             allocations += testing_support::AllocationCount() - allocations_before;
+            if (settled.empty() || us > worst_us) {
+                worst_us = us;
+                worst_at = frame / 60.0;
+            }
             settled.push_back(us);
             RoadManager* road = Car::Instance() ? Car::Instance()->GetRoadManager() : nullptr;
             const std::size_t now = road ? road->RoadPieces().size() : 0;
@@ -194,6 +200,7 @@ void BM_TenMinutesOfAutopilot(benchmark::State& state) {
         state.counters["frame_p99_us"] = settled.empty() ? 0 : settled[settled.size() * 99 / 100];
         state.counters["frame_median_us"] = settled.empty() ? 0 : settled[settled.size() / 2];
         state.counters["segment_frame_max_us"] = segment_worst_us;
+        state.counters["frame_max_at_s"] = worst_at;
         state.counters["allocs_after_first_minute"] = static_cast<double>(allocations);
     }
 }
