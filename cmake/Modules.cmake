@@ -12,7 +12,8 @@ function(drift_test name)
     cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)
+    # Every test counts its heap through the engine's allocator (allocation tests read it).
+    target_link_libraries(${name} PRIVATE ${T_DEPS} platform_memory GTest::gmock GTest::gtest_main)
     # Prefixed with the executable so "ctest -R math" selects a module's tests. Parameterised
     # cases are listed by their generated names only (every suite names its cases), not with
     # their values appended.

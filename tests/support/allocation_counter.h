@@ -4,7 +4,7 @@
 
 namespace testing_support {
 
-// Counts global operator new calls in the program that links allocation_counter.cpp.
+// Counts global operator new calls (through the engine's counting allocator, platform_memory).
 std::size_t AllocationCount();
 
 class AllocationWindow {

@@ -1,5 +1,7 @@
 #include "game/road/road_manager.h"
 
+#include <charconv>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/math/random.h"
@@ -66,6 +68,31 @@ void RoadManager::PopulateRoads() {
         definitions.push_back(d);
     }
     pool->PopulatePools(definitions);
+    PrebuildPool(*pool);
+}
+
+void RoadManager::PrebuildPool(PoolingSystem& pool) {
+    // A segment's collision tree is the costly part of its build, and a pooled segment moved into
+    // place keeps the shape it first had in its own space. Every copy builds once now, behind the
+    // loading screen, far below the level where nothing meets it, so that in play a segment only
+    // re-lays its mesh.
+    static constexpr glm::vec3 kOutOfTheWay(0, -500, 0);
+    std::vector<std::pair<int, GameObject*>> taken;
+    for (int group = 0; group < pool.GroupCount(); ++group) {
+        while (pool.InactiveCount(group) > 0) {
+            if (GameObject* copy = pool.ActivateGO(group))
+                taken.emplace_back(group, copy);
+        }
+    }
+    for (const auto& [group, copy] : taken) {
+        copy->transform().SetPositionAndRotation(kOutOfTheWay, glm::quat(1, 0, 0, 0));
+        copy->SetActive(true);
+        if (auto* spline = copy->GetComponent<engine::SplineComputer>())
+            spline->RebuildImmediate();
+        if (RoadMesh* mesh = MeshOf(copy))
+            mesh->RebuildImmediate();
+        pool.DeactivateGO(group, copy);
+    }
 }
 
 engine::Routine RoadManager::GenerateRoads() {
@@ -142,7 +169,19 @@ GameObject* RoadManager::GenerateRoad(GameObject* road, bool usePooling, bool im
     _roadPieces.emplace_back(segment);
     ++_roadCounter;
     ++total_generated_;
-    segment->SetName(segment->name() + std::to_string(_roadCounter));
+    if (mesh) {
+        if (mesh->BaseName().empty())
+            mesh->BaseName() = segment->name();
+        // Built in kept storage and copied in place, so numbering a reused segment allocates
+        // nothing once its name has held a number this long.
+        char number[16];
+        const auto written = std::to_chars(number, number + sizeof number, _roadCounter);
+        name_scratch_.assign(mesh->BaseName());
+        name_scratch_.append(number, written.ptr);
+        segment->AssignName(name_scratch_);
+    } else {
+        segment->SetName(segment->name() + std::to_string(_roadCounter));
+    }
     if (usePooling) {
         if (auto* spline = segment->GetComponent<engine::SplineComputer>())
             spline->RebuildImmediate();
@@ -163,8 +202,26 @@ GameObject* RoadManager::GetFromPool() {
 }
 
 void RoadManager::CreateFirstPiece() {
-    if (GameObject* first = _firstPiece.Get())
-        GenerateRoad(first, false, false);
+    GameObject* first = _firstPiece.Get();
+    if (!first)
+        return;
+    // Building the first piece's mesh and collision tree is the costliest part of a reset, and
+    // it is the same shape at the same place each time: its copy is made once and laid again.
+    GameObject* kept = first_copy_.Get();
+    RoadMesh* kept_mesh = MeshOf(kept);
+    if (kept && kept_mesh && !kept->activeSelf()) {
+        GenerateRoad(kept, true, false);
+        kept_mesh->SetFromPool(false);
+        return;
+    }
+    // Still being released (a death just after the car left it): that copy goes, a new one
+    // is kept.
+    if (kept_mesh)
+        kept_mesh->SetKeptWhenReleased(false);
+    GameObject* made = GenerateRoad(first, false, false);
+    first_copy_ = made;
+    if (RoadMesh* mesh = MeshOf(made))
+        mesh->SetKeptWhenReleased(true);
 }
 
 void RoadManager::UserReachedEndOfRoad() {
@@ -218,7 +275,14 @@ void RoadManager::ClearRoads() {
         RoadMesh* mesh = MeshOf(segment);
         // Pooled segments go back to their group with their content released, so the pools
         // never run dry and never hold a destroyed object; copies are destroyed.
-        if (mesh && mesh->FromPool() && _usePooling && pool) {
+        if (mesh && mesh->KeptWhenReleased()) {
+            mesh->DisableSpawnersNow();
+            mesh->SetNextMesh(nullptr);
+            mesh->SetPrevMesh(nullptr);
+            mesh->SetStartingNode(nullptr);
+            mesh->Triggers().clear();
+            segment->SetActive(false);
+        } else if (mesh && mesh->FromPool() && _usePooling && pool) {
             mesh->DisableSpawnersNow();
             mesh->SetNextMesh(nullptr);
             mesh->SetPrevMesh(nullptr);

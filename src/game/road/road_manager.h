@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "game/road/pooling_system.h"
@@ -69,10 +70,14 @@ public:
 
 private:
     RoadMesh* MeshOf(engine::GameObject* segment) const;
+    void PrebuildPool(PoolingSystem& pool);
 
     int _roadCounter = 0;
     float _currentLength = 0;
     engine::RoutineHandle _generateRoadsCo;
+    std::string name_scratch_ = std::string(64, ' ');
+    // The copy of the first piece, built once and laid again after each death.
+    engine::Handle<engine::GameObject> first_copy_;
     int total_generated_ = 0;
     int total_passed_ = 0;
 };

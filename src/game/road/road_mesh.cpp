@@ -105,6 +105,22 @@ void RoadMesh::Awake() {
     ground_ = &SegmentGround::AttachTo(*this);
 }
 
+namespace {
+// Far below what the car or the ground probe can tell apart, far above float rounding.
+constexpr float kSameShapeTolerance = 1e-3f;
+
+bool SameShape(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Vec3 d = glm::abs(a[i] - b[i]);
+        if (d.x > kSameShapeTolerance || d.y > kSameShapeTolerance || d.z > kSameShapeTolerance)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 void RoadMesh::PublishMesh() {
     if (!render_mesh_)
         return;
@@ -145,10 +161,11 @@ void RoadMesh::PublishMesh() {
         first += count;
     }
     mesh.RecalculateBounds();
-    // A pooled segment moved into place bends to the same shape in its own space: its collision
-    // tree, the costly part of a build, is kept then.
+    // A pooled segment moved into place bends to the same shape in its own space, give or take
+    // rounding of the turn it was placed at: its collision tree, the costly part of a build, is
+    // kept then.
     const bool same_shape =
-        local_positions_ == collider_positions_ && indices_ == collider_indices_;
+        indices_ == collider_indices_ && SameShape(local_positions_, collider_positions_);
     auto* collider = GetComponent<engine::MeshCollider>();
     if (collider && !same_shape) {
         if (indices_.empty()) {
@@ -207,6 +224,8 @@ engine::Routine RoadMesh::DisableCo(bool usePooling, engine::Handle<PoolingSyste
     if (usePooling && pool && from_pool_) {
         // Deactivating ends this routine; it is the last thing it does.
         pool->DeactivateGO(_groupID, &gameObject());
+    } else if (kept_when_released_) {
+        gameObject().SetActive(false);  // ends this routine too
     } else {
         engine::Engine::Current().Destroy(gameObject());
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/road/road_piece_config.h"
@@ -50,6 +51,12 @@ public:
     // Whether the segment was taken from the road pool (and so goes back to it when released).
     bool FromPool() const { return from_pool_; }
     void SetFromPool(bool from_pool) { from_pool_ = from_pool; }
+    // Whether a release keeps the segment, switched off, for its owner to lay again (the road's
+    // first segment, built once per level) instead of destroying it.
+    bool KeptWhenReleased() const { return kept_when_released_; }
+    void SetKeptWhenReleased(bool kept) { kept_when_released_ = kept; }
+    // The name before the chain numbered it, so a reused segment's name does not grow each use.
+    std::string& BaseName() { return base_name_; }
     // Disables every spawner at once, for a release that cannot wait (a reset of the road).
     void DisableSpawnersNow();
     const std::vector<engine::Handle<ObstacleSpawnerBase>>& ObstacleSpawners() const {
@@ -120,6 +127,8 @@ private:
 
     bool from_pool_ = false;
     engine::Handle<SegmentGround> ground_;
+    bool kept_when_released_ = false;
+    std::string base_name_;
 
     // Hands the welded road to the renderer and to the collider the ground probe hits.
     void PublishMesh();

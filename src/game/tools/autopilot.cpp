@@ -36,13 +36,15 @@ int NearestLane(float offset) {
 }  // namespace
 
 float Autopilot::ReactionDistance() const {
-    return 12.0f + 38.0f * std::clamp(skill, 0.0f, 1.0f);
+    // At the least skill a hazard is seen about a car's length and a half ahead: late enough that
+    // a lane change often comes too late.
+    return 6.0f + 44.0f * std::clamp(skill, 0.0f, 1.0f);
 }
 
 float Autopilot::MistakeRate() const {
     // Even the best driver looks away now and then, or a ten-minute session would never end
     // a run.
-    return mistakeFloor + 0.25f * (1.0f - std::clamp(skill, 0.0f, 1.0f));
+    return mistakeFloor + 0.35f * (1.0f - std::clamp(skill, 0.0f, 1.0f));
 }
 
 bool Autopilot::Blind() const {
@@ -117,7 +119,9 @@ void Autopilot::PickLane(Car& car, double now, float dt) {
         // Looks away: the lane it heads for stays as it is for a moment, whatever comes; half
         // the time it has just misjudged and heads for a lane at random.
         ++mistakes_;
-        blind_until_ = now + random_.Range(kBlindMin, kBlindMax);
+        // A novice looks away for longer.
+        const float longer = 1.0f + 1.5f * (1.0f - std::clamp(skill, 0.0f, 1.0f));
+        blind_until_ = now + random_.Range(kBlindMin, kBlindMax) * longer;
         if (random_.Value() < 0.5f)
             lane_target_ = LaneScanner::kLaneOffsets[random_.Range(0, LaneScanner::kLanes)];
         return;

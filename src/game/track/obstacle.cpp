@@ -94,6 +94,7 @@ void Obstacle::UpdateObstaclePosition() {
 
 void Obstacle::Reset() {
     StopRoutine(run_.routine);
+    new_looks_ = false;
     run_.routine = StartRoutine(ResetCo());
 }
 
@@ -107,11 +108,19 @@ engine::Routine Obstacle::ResetCo() {
         GObject* child = _children[i].Get();
         if (!child)
             continue;
+        if (new_looks_)
+            child->UpdateDisplayObject(true);
         child->Reset();
         if (child->ObjectType() == GObjectType::Crown)
             child->gameObject().SetActive(crownsOn);
     }
     placing_ = false;
+    new_looks_ = false;
+}
+
+void Obstacle::ResetWithNewLooks() {
+    Reset();
+    new_looks_ = true;  // after Reset, whose routine has not reached an object yet
 }
 
 void Obstacle::RandomlySelectTemplates() {

@@ -54,6 +54,9 @@ public:
     int GetLength() const;
     // A fresh random display object for every child.
     void RandomlySelectTemplates();
+    // Reset() that also picks each object's look afresh, one object a frame as it is placed, so
+    // that placing a group never copies all its looks in one frame.
+    void ResetWithNewLooks();
     // Children from the hierarchy, then their display objects removed.
     void DestroyDisplayObjects();
 
@@ -96,5 +99,6 @@ private:
     };
     RunState run_;
     bool placing_ = false;
+    bool new_looks_ = false;
     std::vector<GObject*> scratch_;
 };

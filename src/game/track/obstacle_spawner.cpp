@@ -84,8 +84,7 @@ void ObstacleSpawner::SetUpObstacle(Obstacle* obstacle) {
     obstacle->gameObject().SetActive(true);
     obstacle->SetMesh(_mesh.Get());
     obstacle->SetGridPosition(_gridPosition);
-    obstacle->Reset();
-    obstacle->RandomlySelectTemplates();
+    obstacle->ResetWithNewLooks();
 }
 
 void ObstacleSpawner::DoDisable() {

@@ -4,14 +4,17 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/app/debug_overlay.h"
 #include "platform/app/frame_stats.h"
+#include "platform/app/memory_sampler.h"
 #include "platform/app/window.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/math/random.h"
+#include "platform/memory/heap_counter.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "platform/store/data_directory.h"
@@ -27,6 +30,14 @@ using WallClock = std::chrono::steady_clock;
 
 double SecondsBetween(WallClock::time_point a, WallClock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+
+// CPU time of the calling thread in milliseconds: what a frame costs, whatever else the machine
+// runs (the GL driver's own threads are not counted).
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 }  // namespace
@@ -98,6 +109,16 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
     AssetDatabase::Install(&assets);
     RunReport report;
     FrameStats stats;
+    FrameTimings timings;
+    MemorySampler memory(options_.seconds ? *options_.seconds : 3600.0);
+    if (options_.headless) {
+        // A headless run's length is known: reserve it all, so that no frame grows the lists.
+        const double frames = options_.frames
+                                  ? static_cast<double>(*options_.frames)
+                                  : (options_.seconds ? *options_.seconds : 0) / kHeadlessStep;
+        stats.Reserve(static_cast<std::size_t>(frames) + 16);
+        timings.Reserve(static_cast<std::size_t>(frames) + 16);
+    }
     int exit_code = 0;
     {
         Engine engine;
@@ -108,6 +129,10 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
         std::unique_ptr<TweenManager> tweens = TweenManager::Install(engine);
         AppContext context{engine,       store,     report, options_,
                            window.get(), &renderer, assets, data_dir};
+        // Where the render hooks begin and end this frame, to split update from render time.
+        double render_begin = -1;
+        double render_end = -1;
+        engine.AddHook(FramePhase::Render, [&] { render_begin = ThreadCpuMilliseconds(); });
         engine.AddHook(FramePhase::Render, [&] {
             renderer.RenderFrame(engine, window->PixelWidth(), window->PixelHeight());
         });
@@ -116,6 +141,7 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
         std::unique_ptr<UiSystem> ui = UiSystem::Install(engine);
         if (setup_game)
             exit_code = setup_game(context);
+        engine.AddHook(FramePhase::Render, [&] { render_end = ThreadCpuMilliseconds(); });
 
         // A phone may kill a paused game without another word, so pausing saves.
         auto set_paused = [&](bool paused) {
@@ -181,8 +207,13 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
                                          ? kHeadlessStep
                                          : static_cast<float>(SecondsBetween(last, frame_start));
             last = frame_start;
+            const std::size_t allocations_before = heap::Allocations();
+            const double cpu_start = ThreadCpuMilliseconds();
 
+            render_begin = render_end = -1;
+            const double step_start = ThreadCpuMilliseconds();
             engine.Step(real_delta);
+            const double step_end = ThreadCpuMilliseconds();
             overlay.Draw(engine);
             running = !ShouldStop(engine);
             if (!running && !options_.screenshot_path.empty()) {
@@ -190,8 +221,15 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
                     exit_code = 1;
             }
             window->SwapBuffers();
+            const std::size_t frame_allocations = heap::Allocations() - allocations_before;
             const double frame_ms = SecondsBetween(frame_start, WallClock::now()) * 1000.0;
+            const double frame_cpu_ms = ThreadCpuMilliseconds() - cpu_start;
+            if (render_begin < 0 || render_end < 0)
+                render_begin = render_end = step_end;
+            const double update_ms = (render_begin - step_start) + (step_end - render_end);
             stats.Record(frame_ms);
+            timings.Record(engine.clock().time, update_ms, frame_cpu_ms - update_ms);
+            memory.AfterFrame(engine.clock().time, frame_allocations);
             overlay.RecordFrame(static_cast<float>(frame_ms));
         }
         engine.Quit();
@@ -206,6 +244,8 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
         report.Set("frame_ms.median", stats.Median());
         report.Set("frame_ms.p99", stats.Percentile(99));
         report.Set("frame_ms.max", stats.Max());
+        timings.Report(report);
+        memory.Report(report);
         const RenderStats& render_stats = renderer.Stats();
         report.Set("render.draw_calls", render_stats.drawCalls);
         report.Set("render.state_changes", render_stats.stateChanges);

@@ -14,7 +14,9 @@ namespace engine {
 // ("road.segments_passed") become nested objects.
 class RunReport {
 public:
-    using Value = std::variant<std::int64_t, double, std::string, bool>;
+    // A list of records, such as samples over time; each becomes a JSON object.
+    using Rows = std::vector<std::map<std::string, std::int64_t>>;
+    using Value = std::variant<std::int64_t, double, std::string, bool, Rows>;
     using Provider = std::function<void(RunReport&)>;
 
     void Set(const std::string& key, std::int64_t value) { values_[key] = value; }
@@ -22,6 +24,7 @@ public:
     void Set(const std::string& key, double value) { values_[key] = value; }
     void Set(const std::string& key, std::string value) { values_[key] = std::move(value); }
     void Set(const std::string& key, bool value) { values_[key] = value; }
+    void Set(const std::string& key, Rows rows) { values_[key] = std::move(rows); }
     const Value* Find(const std::string& key) const;
 
     void AddProvider(Provider provider) { providers_.push_back(std::move(provider)); }

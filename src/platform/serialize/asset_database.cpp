@@ -87,6 +87,16 @@ bool AssetDatabase::IsValidName(std::string_view name) {
 }
 
 std::optional<json> AssetDatabase::ReadJson(std::string_view name) const {
+    if (auto it = parsed_.find(name); it != parsed_.end())
+        return *it->second;
+    std::optional<json> parsed = ReadJsonFile(name);
+    // Only good files are kept: a broken one is read again (and reported) when next asked for.
+    if (parsed)
+        parsed_.emplace(std::string(name), std::make_shared<const json>(*parsed));
+    return parsed;
+}
+
+std::optional<json> AssetDatabase::ReadJsonFile(std::string_view name) const {
     if (!IsValidName(name)) {
         Log::Error("'{0}' is not a valid data file name", name);
         return std::nullopt;

@@ -37,7 +37,8 @@ public:
 
     const std::string& Root() const { return root_; }
     static bool IsValidName(std::string_view name);
-    // Parsed file, or nothing after logging why.
+    // Parsed file, or nothing after logging why. Each file is read and parsed once and kept, so
+    // a scene loaded again or a template built for another engine reads no file.
     std::optional<nlohmann::json> ReadJson(std::string_view name) const;
 
     // A tuning asset, loaded once and shared; null (logged) when missing, broken, or not a
@@ -64,12 +65,14 @@ private:
         const TypeInfo* type = nullptr;
     };
 
+    std::optional<nlohmann::json> ReadJsonFile(std::string_view name) const;
     // Templates whose fields are being read, outermost first: a template met again among them
     // uses itself.
     static constexpr std::size_t kMaxTemplateNesting = 16;
     std::vector<std::string> loading_templates_;
 
     static inline AssetDatabase* current_ = nullptr;
+    mutable std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> parsed_;
     std::string root_;
     std::map<std::string, LoadedAsset, std::less<>> assets_;
     std::map<std::string, Handle<GameObject>, std::less<>> templates_;

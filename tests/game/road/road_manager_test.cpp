@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "game/road/segment_ground.h"
 #include "platform/core/time.h"
 #include "platform/math/random.h"
+#include "platform/physics/collider.h"
 #include "platform/render/mesh.h"
 #include "road_fixture.h"
 #include "support/log_capture.h"
@@ -27,7 +31,8 @@ public:
 
 class Roads : public RoadFixture {
 protected:
-    RoadManager& MakeManager(bool first_piece, bool pooling, int templates = 2) {
+    RoadManager& MakeManager(bool first_piece, bool pooling, int templates = 2,
+                             float piece_length = 3.0f) {
         GameObject& holder = GameObject::Create("Road");
         // Inactive while authored, as a scene file would build it, so Start sees the settings.
         holder.SetActive(false);
@@ -35,7 +40,7 @@ protected:
         for (int i = 0; i < templates; ++i) {
             manager._splineTemplates.emplace_back(&MakeSegment(
                 "Segment" + std::to_string(i), i == 0 ? Straight(30) : QuarterRight(20),
-                std::vector<float>(12, 3.0f), 1, 0));
+                std::vector<float>(12, piece_length), 1, 0));
         }
         if (first_piece)
             manager._firstPiece = &MakeSegment("First", Straight(30), {6, 6, 6});
@@ -133,7 +138,8 @@ TEST_F(Roads, LeavingASegmentDropsTheOldestAndNamesCountFromOneAfterAReset) {
     EXPECT_EQ(m.RoadPieces()[0].Get(), second);
     EXPECT_EQ(second->GetComponent<RoadMesh>()->PrevMesh(), nullptr);  // the link back is gone
     Frames(1);
-    EXPECT_FALSE(oldest);  // a copy, released by destruction
+    ASSERT_TRUE(oldest);  // the first piece is kept for the next reset, switched off
+    EXPECT_FALSE(oldest->activeSelf());
     m.ResetLevel();
     EXPECT_EQ(m.RoadPieces()[0]->name(), "First(Clone)1");
     EXPECT_EQ(m.RoadPieces()[1]->name().back(), '2');
@@ -193,16 +199,116 @@ TEST_F(Roads, PooledSegmentsAlwaysGoBackSoAThousandResetsLeaveThePoolAsItWas) {
     }
 }
 
-TEST_F(Roads, TheFirstPieceIsDestroyedOnReleaseNeverPooled) {
+TEST_F(Roads, TheFirstPieceIsKeptOnReleaseNeverPooled) {
     RoadManager& m = MakeManager(true, true, 1);
     Frames(61);
     engine::Handle<GameObject> first = m.RoadPieces()[0];
     m.UserReachedEndOfRoad();  // pretend the car left it
     Frames(1);
-    EXPECT_FALSE(first);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->activeSelf());
     auto counts = PoolCounts(m);
     EXPECT_EQ(counts[0] + counts[1], 3);
 }
+
+// Every pooled segment builds its collision mesh behind the loading screen, and keeps it when it
+// is laid in play at whatever turn the chain has reached: the costly tree is never built in play.
+TEST_F(Roads, PooledSegmentsBuildTheirCollisionMeshOnceAtTheStart) {
+    engine::SeedGlobalRandom(5);
+    // Pieces that do not end exactly at a segment's end, so rounding never changes their count.
+    RoadManager& m = MakeManager(true, true, 2, 2.7f);
+    Frames(1);
+    std::vector<RoadMesh*> meshes;
+    engine.FindObjectsOfType(meshes, true);
+    std::map<RoadMesh*, std::uint64_t> versions;
+    for (RoadMesh* mesh : meshes) {
+        if (!mesh->FromPool() && mesh->gameObject().name().rfind("First", 0) == 0)
+            continue;
+        auto* collider = mesh->GetComponent<engine::MeshCollider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_GT(collider->TriangleCount(), 0) << mesh->gameObject().name();
+        versions[mesh] = collider->meshVersion();
+    }
+    ASSERT_EQ(versions.size(), 6u);  // 2 templates x 3 copies
+    std::set<RoadMesh*> used;
+    for (int second = 0; second < 40; ++second) {
+        Frames(60);
+        for (const auto& piece : m.RoadPieces())
+            used.insert(piece->GetComponent<RoadMesh>());
+        if (m.RoadPieces().size() >= 3)
+            m.UserReachedEndOfRoad();
+    }
+    int reused = 0;
+    for (const auto& [mesh, version] : versions) {
+        reused += used.count(mesh) ? 1 : 0;
+        EXPECT_EQ(mesh->GetComponent<engine::MeshCollider>()->meshVersion(), version)
+            << mesh->gameObject().name();
+    }
+    EXPECT_EQ(reused, 6) << "every copy was laid in play at least once";
+}
+
+// Whatever the road was doing when the car died, when ResetLevel returns the chain is the first
+// piece at the origin followed by one segment, linked, and the first piece is the one copy built
+// for the level (laid again, not built again); a copy still on its way out is not left behind.
+struct ResetCase {
+    const char* name;
+    int frames_before;
+    bool car_left_first;
+    int frames_after_leaving;
+};
+
+class RoadResets : public Roads, public testing::WithParamInterface<ResetCase> {};
+
+TEST_P(RoadResets, LayTheKeptFirstPieceAndOneSegment) {
+    const ResetCase& c = GetParam();
+    RoadManager& m = MakeManager(true, true, 2);
+    Frames(1);
+    const engine::Handle<GameObject> built = m.RoadPieces()[0];
+    Frames(c.frames_before - 1);
+    if (c.car_left_first) {
+        m.UserReachedEndOfRoad();
+        Frames(c.frames_after_leaving);
+    }
+    GameObject* previous_first = nullptr;
+    for (int reset = 0; reset < 3; ++reset) {
+        SCOPED_TRACE(reset);
+        m.ResetLevel();
+        ASSERT_EQ(m.RoadPieces().size(), 2u);
+        GameObject* first = m.RoadPieces()[0].Get();
+        GameObject* second = m.RoadPieces()[1].Get();
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(first->activeSelf());
+        EXPECT_EQ(first->name(), "First(Clone)1");
+        EXPECT_NEAR(glm::length(first->transform().Position()), 0, 1e-6);
+        EXPECT_EQ(second->GetComponent<RoadMesh>()->PrevMesh(), first->GetComponent<RoadMesh>());
+        EXPECT_EQ(first->GetComponent<RoadMesh>()->NextMesh(), second->GetComponent<RoadMesh>());
+        // Only a copy still being released when the car died is replaced by a new one.
+        const bool replaced = c.car_left_first && c.frames_after_leaving == 0 && reset == 0;
+        if (reset == 0 && !replaced) {
+            EXPECT_EQ(first, built.Get());
+        }
+        if (reset > 0) {
+            EXPECT_EQ(first, previous_first);
+        }
+        previous_first = first;
+        Frames(30);
+    }
+    Frames(180);
+    std::vector<RoadMesh*> meshes;
+    engine.FindObjectsOfType(meshes, true);
+    int first_copies = 0;
+    for (RoadMesh* mesh : meshes)
+        first_copies += mesh->gameObject().name().rfind("First(Clone)", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(first_copies, 1) << "one copy of the first piece, in the chain";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhateverTheRoadWasDoing, RoadResets,
+    testing::Values(ResetCase{"RightAfterTheStart", 1, false, 0},
+                    ResetCase{"WithTheChainFull", 121, false, 0},
+                    ResetCase{"WhileTheFirstPieceIsBeingReleased", 121, true, 0},
+                    ResetCase{"AfterTheFirstPieceWasReleased", 121, true, 120}),
+    [](const testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace road_test

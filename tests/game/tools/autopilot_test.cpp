@@ -83,7 +83,7 @@ TEST(AutopilotSkill, ReactsLaterAndErrsMoreWithLessSkill) {
     Autopilot novice;
     novice.skill = 0;
     EXPECT_FLOAT_EQ(expert.ReactionDistance(), 50);
-    EXPECT_FLOAT_EQ(novice.ReactionDistance(), 12);
+    EXPECT_FLOAT_EQ(novice.ReactionDistance(), 6);
     EXPECT_GT(expert.MistakeRate(), 0);  // even an expert looks away now and then
     EXPECT_GT(novice.MistakeRate(), 4 * expert.MistakeRate());
     auto lanes = Clear();

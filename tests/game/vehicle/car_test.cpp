@@ -193,7 +193,10 @@ TEST_F(CarRun, DeathRaisesItsEventAfterOneAndAHalfSecondsAndResetsHalfASecondLat
     EXPECT_EQ(car->DistanceMoved(), 0.0f);
     EXPECT_EQ(car->Offset(), engine::Vec2(0));
     EXPECT_EQ(car->WantedOffset(), engine::Vec2(0));
-    EXPECT_NE(road->FirstRoad(), old_first) << "the road was started afresh";
+    // The road was started afresh: its first segment (built once, laid again) and one more.
+    EXPECT_EQ(road->RoadPieces().size(), 2u);
+    EXPECT_EQ(road->FirstRoad(), old_first);
+    EXPECT_TRUE(road->FirstRoad()->activeSelf());
     EXPECT_EQ(car->CurrentMesh(), MeshOf(road->FirstRoad()));
     EXPECT_EQ(car->Follower()->Spline(), MeshOf(road->FirstRoad())->Spline());
     EXPECT_EQ(camera->WantedOffset(), 0.0f);

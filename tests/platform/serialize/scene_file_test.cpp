@@ -139,5 +139,54 @@ TEST_F(SceneFiles, TemplatesLoadOnceAndCopiesPointAtTheirOwnParts) {
     EXPECT_EQ(engine.FindGameObject("S")->GetComponent<Everything>()->_target.Get(), tpl);
 }
 
+// A scene loaded again and a template built for another engine come from the parse kept from
+// the first read: what they build is what the file built, though the file has since gone bad.
+TEST_F(SceneFiles, EachFileIsParsedOnceAndItsKeptParseBuildsTheSame) {
+    engine::Layers::Define(8, "road");
+    Write("scenes/Level", kLevel);
+    Write("tuning/fast", kFast);
+    Write("templates/car", R"({"object": {"name": "Car",
+        "components": [{"type": "Everything", "fields": {"_target": {"ref": "Car/Body"}}}],
+        "children": [{"name": "Body", "position": [0, 2, 0]}]}})");
+    assets->RegisterScene(engine, "Level");
+    const auto built = [&] {
+        GameObject* car = engine.FindGameObject("Car");
+        EXPECT_NE(car, nullptr);
+        if (!car)
+            return std::string();
+        auto* everything = car->GetComponent<Everything>();
+        GameObject* wheel = everything ? everything->_target.Get() : nullptr;
+        return std::to_string(car->layer()) + " " + std::to_string(everything->awake_count) + " " +
+               (wheel ? wheel->name() : "-") + " " +
+               std::to_string(car->transform().Forward().x > 0.99f) + " " +
+               std::to_string(engine.FindObjectOfType<CameraRig>()->_height);
+    };
+    engine.LoadSceneAsync("Level", engine::LoadSceneMode::Single);
+    Frames(5);
+    const std::string first = built();
+    GameObject* tpl = assets->LoadTemplate("templates/car");
+    ASSERT_NE(tpl, nullptr);
+
+    Write("scenes/Level", "not json any more");
+    Write("templates/car", "not json any more");
+    testing_support::LogCapture log;
+    engine.LoadSceneAsync("Level", engine::LoadSceneMode::Single);
+    Frames(5);
+    EXPECT_EQ(built(), first);
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 0);
+    {
+        engine::Engine other;  // templates are built once per engine
+        GameObject* again = assets->LoadTemplate("templates/car");
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, tpl);
+        ASSERT_EQ(again->transform().ChildCount(), 1);
+        GameObject& body = again->transform().GetChild(0)->gameObject();
+        EXPECT_EQ(body.name(), "Body");
+        EXPECT_NEAR(body.transform().LocalPosition().y, 2, 1e-6);
+        EXPECT_EQ(again->GetComponent<Everything>()->_target.Get(), &body);
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "templates/car"));
+    }
+}
+
 }  // namespace
 }  // namespace data_test
