@@ -101,16 +101,19 @@ TEST_F(DataFileFaults, OutOfRangeNumbersAreRefusedPerFieldAndTheRestLoads) {
         {"1e300", "_theme", "1e+300 is not a value of Theme"},
         {"[1, 1e300, 3]", "_offset", "[1,1e+300,3] holds a number out of range of a float"},
     };
+    // A file of its own per case: the database keeps what it has read.
+    int file_number = 0;
     for (const Case& c : cases) {
-        Write("scenes/Numbers", std::string(R"({"objects": [{"name": "A", "components": [
+        const std::string scene = "Numbers" + std::to_string(file_number++);
+        Write("scenes/" + scene, std::string(R"({"objects": [{"name": "A", "components": [
             {"type": "Everything", "fields": {")") +
-                                    c.field + "\": " + c.value + R"(, "_label": "kept"}}]}]})");
+                                     c.field + "\": " + c.value + R"(, "_label": "kept"}}]}]})");
         testing_support::LogCapture log;
-        LoadScene("Numbers");
-        EXPECT_THAT(Errors(log),
-                    testing::ElementsAre("scenes/Numbers: object 'A', component 'Everything', "
-                                         "field '" +
-                                         std::string(c.field) + "': " + c.message))
+        LoadScene(scene);
+        EXPECT_THAT(Errors(log), testing::ElementsAre("scenes/" + scene +
+                                                      ": object 'A', component 'Everything', "
+                                                      "field '" +
+                                                      std::string(c.field) + "': " + c.message))
             << c.value;
         GameObject* a = engine.FindGameObject("A");
         ASSERT_NE(a, nullptr);
@@ -119,7 +122,7 @@ TEST_F(DataFileFaults, OutOfRangeNumbersAreRefusedPerFieldAndTheRestLoads) {
         EXPECT_EQ(e->_theme, Theme::Rock);
         EXPECT_EQ(e->_offset, engine::Vec3(0));
         EXPECT_EQ(e->_label, "kept");
-        engine.UnloadSceneAsync("Numbers");
+        engine.UnloadSceneAsync(scene);
         Frames(2);
     }
 }
@@ -144,19 +147,22 @@ TEST_F(DataFileFaults, DeepChildrenStopAtTheDepthLimitWithOneError) {
 TEST_F(DataFileFaults, ABadValueIsQuotedShortHoweverLargeOrDeep) {
     const std::string deep = Repeat("[", 90) + "1" + Repeat("]", 90);
     const std::string wide = "[" + Repeat("123456789,", 100000) + "0]";
+    int file_number = 0;
     for (const std::string& value : {deep, wide}) {
-        Write("scenes/Bad", R"({"objects": [{"name": "A", "tag": )" + value + "}]}");
+        const std::string scene = "Bad" + std::to_string(file_number++);
+        Write("scenes/" + scene, R"({"objects": [{"name": "A", "tag": )" + value + "}]}");
         testing_support::LogCapture log;
-        LoadScene("Bad");
+        LoadScene(scene);
         const auto errors = Errors(log);
         ASSERT_EQ(errors.size(), 1u);
-        const std::string start = "scenes/Bad: object 'A', field 'tag': expected text, got ";
+        const std::string start =
+            "scenes/" + scene + ": object 'A', field 'tag': expected text, got ";
         ASSERT_THAT(errors[0], testing::StartsWith(start));
         const std::string quoted = errors[0].substr(start.size());
         EXPECT_EQ(quoted.size(), 60u);
         EXPECT_EQ(quoted.substr(0, 5), value.substr(0, 5));
         EXPECT_THAT(quoted, testing::EndsWith("..."));
-        engine.UnloadSceneAsync("Bad");
+        engine.UnloadSceneAsync(scene);
         Frames(2);
     }
 }
