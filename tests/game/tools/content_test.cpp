@@ -25,24 +25,15 @@
 #include "platform/render/shape_renderer.h"
 #include "platform/serialize/asset_database.h"
 #include "platform/spline/spline_computer.h"
+#include "shipped_assets_fixture.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 
 namespace tools_test {
 namespace {
 
-class Content : public testing_support::EngineFixture {
+class Content : public ShippedAssetsFixture {
 protected:
-    void SetUp() override {
-        engine::RegisterRenderTypes();
-        engine::RegisterPhysicsTypes();
-        RegisterGameTypes();
-        assets = std::make_unique<engine::AssetDatabase>(DRIFT_ASSETS);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        assets.reset();
-    }
     // The obstacle groups the levels' managers hand out, loaded from their templates.
     std::vector<Obstacle*> LoadGroups() {
         std::vector<Obstacle*> groups;
@@ -72,8 +63,6 @@ protected:
     static constexpr const char* kSegments[] = {"first_piece",  "straight_long", "left_gentle",
                                                 "right_gentle", "s_bend",        "crest",
                                                 "dip",          "narrows",       "ramp_gap"};
-
-    std::unique_ptr<engine::AssetDatabase> assets;
 };
 
 bool Lethal(const GObject& object) {

@@ -23,6 +23,7 @@
 #include "platform/render/render_environment.h"
 #include "platform/serialize/asset_database.h"
 #include "platform/spline/spline_computer.h"
+#include "shipped_assets_fixture.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 
@@ -99,19 +100,8 @@ private:
     std::unordered_map<long long, std::vector<int>> cells_;
 };
 
-class Ground : public testing_support::EngineFixture {
+class Ground : public ShippedAssetsFixture {
 protected:
-    void SetUp() override {
-        engine::RegisterRenderTypes();
-        engine::RegisterPhysicsTypes();
-        RegisterGameTypes();
-        assets = std::make_unique<engine::AssetDatabase>(DRIFT_ASSETS);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        assets.reset();
-    }
-
     // A road manager that lays the segments it is given, as the generator does.
     RoadManager& MakeManager() {
         engine::GameObject& object = engine::GameObject::Create("Road");
@@ -127,8 +117,6 @@ protected:
     static constexpr const char* kSegments[] = {"straight_long", "left_gentle", "right_gentle",
                                                 "s_bend",        "crest",       "dip",
                                                 "narrows",       "ramp_gap"};
-
-    std::unique_ptr<engine::AssetDatabase> assets;
     // The segments' spawners find no obstacle manager here; that is not what is tested.
     testing_support::LogCapture log;
 };
