@@ -7,11 +7,14 @@ KeyValueStore* g_installed = nullptr;
 }  // namespace
 
 KeyValueStore& SaveStore() {
-    if (g_installed) return *g_installed;
+    if (g_installed)
+        return *g_installed;
     static KeyValueStore in_memory;
     return in_memory;
 }
 
-void InstallSaveStore(KeyValueStore* store) { g_installed = store; }
+void InstallSaveStore(KeyValueStore* store) {
+    g_installed = store;
+}
 
 }  // namespace engine
