@@ -1,7 +1,11 @@
 #include "game/track/obstacle_manager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "game/track/gem.h"
 #include "game/track/obstacle.h"
+#include "game/track/obstacle_theme_data.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
@@ -48,6 +52,38 @@ void ObstacleManager::EnsurePrepared() {
         definitions.push_back(definition);
     }
     pool->PopulatePools(definitions);
+    PrewarmLooks();
+}
+
+void ObstacleManager::PrewarmLooks() {
+    // Every pooled group in use at once, each of its objects showing the same template of its
+    // list: more than play ever shows, but then no placement ever copies.
+    std::vector<std::pair<const ObstacleThemeData*, int>> needs;
+    for (const auto& handle : _obstacles) {
+        const Obstacle* obstacle = handle.Get();
+        if (!obstacle)
+            continue;
+        for (const auto& child : obstacle->Children()) {
+            const GObject* object = child.Get();
+            const ObstacleThemeData* data = object ? object->themeData.Get() : nullptr;
+            if (!data)
+                continue;
+            auto it = std::find_if(needs.begin(), needs.end(),
+                                   [data](const auto& need) { return need.first == data; });
+            if (it == needs.end())
+                it = needs.insert(needs.end(), {data, 0});
+            it->second += _amountOfObstaclesToSpawn;
+        }
+    }
+    for (const auto& [data, count] : needs) {
+        const auto* list = data->CurrentObstacleTheme();
+        if (!list)
+            continue;
+        for (const auto& look : *list) {
+            if (const engine::GameObject* original = look.Get())
+                looks_.pool.Prewarm(*original, count, transform());
+        }
+    }
 }
 
 void ObstacleManager::RefreshObstacles() {
@@ -95,11 +131,11 @@ void ObstacleManager::ReturnObstacle(Obstacle* gObjectGroup) {
         --in_use_;
     if (_usePooling) {
         if (PoolingSystem* pool = _obstaclePooling.Get()) {
-            // Its next use picks new looks anyway; dropping these now keeps a waiting group from
-            // holding a set of looks nobody sees.
+            // Its next use picks new looks anyway; handing these back now keeps a waiting group
+            // from holding a set of looks nobody sees, and lets any group show them again.
             for (const engine::Handle<GObject>& child : gObjectGroup->Children()) {
                 if (GObject* object = child.Get())
-                    object->DestroyDisplayObject();
+                    object->ReturnDisplayObject();
             }
             pool->DeactivateGO(gObjectGroup->GetGroupID(), &gObjectGroup->gameObject());
             return;

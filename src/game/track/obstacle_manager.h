@@ -4,6 +4,7 @@
 
 #include "game/road/pooling_system.h"
 #include "game/track/gem_data.h"
+#include "game/track/look_pool.h"
 #include "game/track/obstacle.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -38,6 +39,12 @@ public:
     // Groups handed out and not yet returned, for the run report.
     int GroupsInUse() const { return in_use_; }
 
+    // The looks kept for reuse; kept looks wait inactive below the manager.
+    LookPool& Looks() { return looks_.pool; }
+    // Makes, for every look template of the current theme, as many looks as the pooled groups
+    // could show at once, so that play never copies one.
+    void PrewarmLooks();
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -57,7 +64,15 @@ private:
         Flag(const Flag&) {}
         Flag& operator=(const Flag&) { return *this; }
     };
+    // A copy of the manager starts with no looks of its own.
+    struct KeptLooks {
+        LookPool pool;
+        KeptLooks() = default;
+        KeptLooks(const KeptLooks&) {}
+        KeptLooks& operator=(const KeptLooks&) { return *this; }
+    };
     Flag prepared_;
+    KeptLooks looks_;
     int in_use_ = 0;
     static inline engine::InstanceSlot<ObstacleManager> _instance;
 };
