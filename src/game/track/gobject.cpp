@@ -161,7 +161,9 @@ void GObject::ReturnDisplayObject() {
     engine::GameObject* display = _displayObject.Get();
     const engine::GameObject* original = look_origin_.original.Get();
     ObstacleManager* manager = ObstacleManager::Instance();
-    if (!display || !original || !manager || display->IsDestroyRequested()) {
+    // A look going down with its scene is not kept.
+    if (!display || !original || !manager || display->IsDestroyRequested() ||
+        manager->gameObject().IsDestroyRequested()) {
         DestroyDisplayObject();
         return;
     }
