@@ -126,7 +126,19 @@ void LookPool::Prewarm(const GameObject& original, int count, engine::Transform&
     while (static_cast<int>(entry.kept.size()) < count) {
         GameObject& look = engine::Engine::Current().Instantiate(original, engine::Vec3(0),
                                                                  engine::Quat(1, 0, 0, 0), &holder);
-        look.SetActive(false);
         entry.kept.emplace_back(&look);
+    }
+}
+
+void LookPool::Settle() {
+    for (Entry& entry : entries_) {
+        const GameObject* original = entry.original.Get();
+        for (const auto& handle : entry.kept) {
+            GameObject* look = handle.Get();
+            if (!look || !original || !look->activeSelf())
+                continue;
+            look->SetActive(false);
+            ResetAsFresh(*look, *original);
+        }
     }
 }

@@ -25,8 +25,12 @@ public:
     // longer match its template's (some were destroyed) is destroyed instead.
     void Give(const engine::GameObject& original, engine::GameObject& look,
               engine::Transform& holder);
-    // Makes kept looks of `original` under `holder` until `count` are kept.
+    // Makes kept looks of `original` under `holder` until `count` are kept. They stay active
+    // until Settle(), so that they wake (build their meshes, add their renderers) while the
+    // level loads rather than when first shown.
     void Prewarm(const engine::GameObject& original, int count, engine::Transform& holder);
+    // Puts the kept looks to sleep, reset as fresh.
+    void Settle();
 
     int Kept(const engine::GameObject& original) const;
     // Copies made because none was kept, since the pool began.

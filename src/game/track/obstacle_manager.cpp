@@ -24,6 +24,23 @@ void ObstacleManager::Awake() {
     EnsurePrepared();
 }
 
+void ObstacleManager::Start() {
+    LookPool& pool = looks_.pool;
+    pool.Settle();
+    std::vector<GObject*> objects;
+    engine::Engine::Current().FindObjectsOfType(objects, true);
+    for (GObject* object : objects) {
+        const ObstacleThemeData* data = object->themeData.Get();
+        const auto* list = data ? data->CurrentObstacleTheme() : nullptr;
+        const engine::GameObject* original = list && !list->empty() ? list->front().Get() : nullptr;
+        if (!original || object->DisplayObject() || pool.Kept(*original) == 0)
+            continue;
+        engine::GameObject& look =
+            pool.Take(*original, object->transform(), engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+        pool.Give(*original, look, transform());
+    }
+}
+
 void ObstacleManager::OnDestroy() {
     if (_instance.Peek() == this)
         _instance.Clear();

@@ -46,6 +46,9 @@ public:
     void PrewarmLooks();
 
     void Awake() override;
+    // Still behind the loading screen: the looks made at Awake have woken; each placed object
+    // of the pooled groups holds one once, so no later placement grows its list of children.
+    void Start() override;
     void OnDestroy() override;
 
     // Authored fields (data files use these names).
