@@ -64,8 +64,6 @@ bool LookPool::ResetAsFresh(GameObject& look, const GameObject& original) {
         const engine::Component& theirs = *components[i];
         if (auto* particles = dynamic_cast<engine::ParticleSystem*>(&mine))
             particles->Stop(true);
-        if (auto* reusable = dynamic_cast<ReusableLook*>(&mine))
-            reusable->ResetAsFresh(theirs);
         if (mine.enabled() != theirs.enabled())
             mine.SetEnabled(theirs.enabled());
     }
@@ -87,8 +85,31 @@ bool LookPool::ResetAsFresh(GameObject& look, const GameObject& original) {
         if (child.activeSelf() != authored.activeSelf())
             child.SetActive(authored.activeSelf());
     }
+    // Last, over the authored flags: what a component does when it wakes (a traffic car
+    // hides its body) is part of a fresh copy.
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (auto* reusable = dynamic_cast<ReusableLook*>(look.Components()[i].get()))
+            reusable->ResetAsFresh(*components[i]);
+    }
     return true;
 }
+
+namespace {
+
+// Wakes every object below `look`, hidden ones too (a traffic car's body), once.
+void WakeAll(GameObject& look) {
+    for (engine::Transform* child : look.transform().Children()) {
+        GameObject& object = child->gameObject();
+        const bool hidden = !object.activeSelf();
+        if (hidden)
+            object.SetActive(true);
+        WakeAll(object);
+        if (hidden)
+            object.SetActive(false);
+    }
+}
+
+}  // namespace
 
 GameObject& LookPool::Take(const GameObject& original, engine::Transform& parent,
                            engine::Vec3 position, engine::Quat rotation) {
@@ -137,6 +158,11 @@ void LookPool::Settle() {
             GameObject* look = handle.Get();
             if (!look || !original || !look->activeSelf())
                 continue;
+            // Made while the level's objects were still being put together, a look has not
+            // woken yet: woken now, once, it builds what it shows before play needs it.
+            look->SetActive(false);
+            look->SetActive(true);
+            WakeAll(*look);
             look->SetActive(false);
             ResetAsFresh(*look, *original);
         }
