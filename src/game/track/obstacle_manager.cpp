@@ -17,6 +17,7 @@ void ObstacleManager::Reflect(engine::TypeBuilder<ObstacleManager>& t) {
     t.Field("_obstacles", &ObstacleManager::_obstacles);
     t.Field("_gemData", &ObstacleManager::_gemData);
     t.Field("_amountOfObstaclesToSpawn", &ObstacleManager::_amountOfObstaclesToSpawn);
+    t.Field("_prewarmedGroups", &ObstacleManager::_prewarmedGroups);
 }
 
 void ObstacleManager::Awake() {
@@ -73,8 +74,8 @@ void ObstacleManager::EnsurePrepared() {
 }
 
 void ObstacleManager::PrewarmLooks() {
-    // Every pooled group in use at once, each of its objects showing the same template of its
-    // list: more than play ever shows, but then no placement ever copies.
+    // Every prewarmed group shown at once, each of its objects showing the same template of its
+    // list. The prewarmed groups count as that share of every pooled group.
     std::vector<std::pair<const ObstacleThemeData*, int>> needs;
     for (const auto& handle : _obstacles) {
         const Obstacle* obstacle = handle.Get();
@@ -92,7 +93,10 @@ void ObstacleManager::PrewarmLooks() {
             it->second += _amountOfObstaclesToSpawn;
         }
     }
-    for (const auto& [data, count] : needs) {
+    const int pooled = static_cast<int>(_obstacles.size()) * _amountOfObstaclesToSpawn;
+    for (auto& [data, count] : needs) {
+        if (_prewarmedGroups > 0 && pooled > _prewarmedGroups)
+            count = (count * _prewarmedGroups + pooled - 1) / pooled;
         const auto* list = data->CurrentObstacleTheme();
         if (!list)
             continue;

@@ -41,8 +41,8 @@ public:
 
     // The looks kept for reuse; kept looks wait inactive below the manager.
     LookPool& Looks() { return looks_.pool; }
-    // Makes, for every look template of the current theme, as many looks as the pooled groups
-    // could show at once, so that play never copies one.
+    // Makes, for every look template of the current theme, as many looks as _prewarmedGroups
+    // groups could show if every object drew that template.
     void PrewarmLooks();
 
     void Awake() override;
@@ -57,6 +57,11 @@ public:
     std::vector<engine::Handle<Obstacle>> _obstacles;
     engine::AssetRef<GemData> _gemData;
     int _amountOfObstaclesToSpawn = 20;
+    // How many groups' worth of looks are made at level start (0: every pooled group's). The
+    // road shows far fewer groups at once, but a template is drawn at random for each object,
+    // so some are shown many times over; a placement beyond these copies a look once, kept from
+    // then on.
+    int _prewarmedGroups = 0;
 
     static void Reflect(engine::TypeBuilder<ObstacleManager>& t);
 
