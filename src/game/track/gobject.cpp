@@ -7,6 +7,7 @@
 #include "game/road/road_manager.h"
 #include "game/road/road_mesh.h"
 #include "game/track/obstacle.h"
+#include "game/track/obstacle_manager.h"
 #include "game/track/obstacle_particle_system.h"
 #include "game/track/obstacle_theme_data.h"
 #include "game/track/traffic_placement.h"
@@ -116,7 +117,7 @@ void GObject::UpdateDisplayObject(bool random) {
     const ObstacleThemeData* data = themeData.Get();
     if (!data)
         return;
-    DestroyDisplayObject();
+    ReturnDisplayObject();
     const auto* list = data->CurrentObstacleTheme();
     // An empty theme or template list has nothing to copy: no display object rather than a
     // look past the end of the list.
@@ -140,15 +141,35 @@ void GObject::UpdateDisplayObject(bool random) {
         return;
     }
     engine::Transform& self = transform();
+    ObstacleManager* manager = ObstacleManager::Instance();
     engine::GameObject& copy =
-        engine::Engine::Current().Instantiate(*original, self.Position(), self.Rotation(), &self);
+        manager ? manager->Looks().Take(*original, self, self.Position(), self.Rotation())
+                : engine::Engine::Current().Instantiate(*original, self.Position(), self.Rotation(),
+                                                        &self);
     _displayObject = &copy;
+    look_origin_.original = const_cast<engine::GameObject*>(original);
 }
 
 void GObject::DestroyDisplayObject() {
     if (engine::GameObject* display = _displayObject.Get())
         engine::Engine::Current().Destroy(*display);
     _displayObject.Reset();
+    look_origin_.original.Reset();
+}
+
+void GObject::ReturnDisplayObject() {
+    engine::GameObject* display = _displayObject.Get();
+    const engine::GameObject* original = look_origin_.original.Get();
+    ObstacleManager* manager = ObstacleManager::Instance();
+    // A look going down with its scene is not kept.
+    if (!display || !original || !manager || display->IsDestroyRequested() ||
+        manager->gameObject().IsDestroyRequested()) {
+        DestroyDisplayObject();
+        return;
+    }
+    manager->Looks().Give(*original, *display, manager->transform());
+    _displayObject.Reset();
+    look_origin_.original.Reset();
 }
 
 void GObject::UpdateEditModePosition() {

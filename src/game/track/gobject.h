@@ -68,6 +68,8 @@ public:
     // Replaces the display object: a random template (remembered in meshID) or the last one.
     void UpdateDisplayObject(bool random);
     void DestroyDisplayObject();
+    // Hands the display object back to the manager's look pool (destroyed without one).
+    void ReturnDisplayObject();
 
     // Placement while authoring (never during play): by grid steps from the parent's position
     // when the parent has no segment spline, else the run-time placement.
@@ -109,4 +111,15 @@ public:
     engine::AssetRef<ObstacleThemeData> themeData;
 
     static void Reflect(engine::TypeBuilder<GObject>& t);
+
+private:
+    // The template the display object was copied from, for its pool; a copy of this object
+    // starts without a look of its own.
+    struct LookOrigin {
+        engine::Handle<engine::GameObject> original;
+        LookOrigin() = default;
+        LookOrigin(const LookOrigin&) {}
+        LookOrigin& operator=(const LookOrigin&) { return *this; }
+    };
+    LookOrigin look_origin_;
 };

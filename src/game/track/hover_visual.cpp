@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/tween/transform_tweens.h"
+#include "platform/tween/tween.h"
 
 void HoverVisual::Reflect(engine::TypeBuilder<HoverVisual>& t) {
     t.Name("HoverVisual").Base<engine::Component>();
@@ -12,10 +13,52 @@ void HoverVisual::Reflect(engine::TypeBuilder<HoverVisual>& t) {
 }
 
 void HoverVisual::Start() {
+    started_ = true;
+    Begin();
+}
+
+void HoverVisual::OnEnable() {
+    // On the next update, as a fresh copy's Start would, so both move in step.
+    restart_ = started_;
+}
+
+void HoverVisual::Update() {
+    if (!restart_)
+        return;
+    restart_ = false;
+    Begin();
+}
+
+void HoverVisual::Begin() {
     if (!_move)
         return;
+    _restLocal = transform().LocalPosition();
+    _lift = 0;
+    moving_ = true;
     StartRoutine(SpinCo());
     StartRoutine(BobCo());
+}
+
+void HoverVisual::OnDisable() {
+    if (engine::TweenManager* tweens = engine::TweenManager::Current()) {
+        tweens->Kill(gameObject());
+        tweens->Kill(transform());
+    }
+    // Back to its rest place, where the next start measures it from.
+    if (moving_)
+        transform().SetLocalPosition(_restLocal);
+    moving_ = false;
+    _lift = 0;
+}
+
+void HoverVisual::ResetAsFresh(const engine::Component& original) {
+    if (const auto* authored = dynamic_cast<const HoverVisual*>(&original)) {
+        _move = authored->_move;
+        _rotateTime = authored->_rotateTime;
+        _ease = authored->_ease;
+        _height = authored->_height;
+    }
+    _lift = 0;
 }
 
 engine::Routine HoverVisual::SpinCo() {
@@ -45,8 +88,6 @@ void HoverVisual::SetLift(float lift) {
 
 engine::Routine HoverVisual::BobCo() {
     const float half = _rotateTime / 2;
-    _restLocal = transform().LocalPosition();
-    _lift = 0;
     auto get = [this] { return _lift; };
     auto set = [this](float lift) { SetLift(lift); };
     for (;;) {

@@ -1,7 +1,11 @@
 #include "game/track/obstacle_manager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "game/track/gem.h"
 #include "game/track/obstacle.h"
+#include "game/track/obstacle_theme_data.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
@@ -13,11 +17,29 @@ void ObstacleManager::Reflect(engine::TypeBuilder<ObstacleManager>& t) {
     t.Field("_obstacles", &ObstacleManager::_obstacles);
     t.Field("_gemData", &ObstacleManager::_gemData);
     t.Field("_amountOfObstaclesToSpawn", &ObstacleManager::_amountOfObstaclesToSpawn);
+    t.Field("_prewarmedGroups", &ObstacleManager::_prewarmedGroups);
 }
 
 void ObstacleManager::Awake() {
     _instance.Set(this);
     EnsurePrepared();
+}
+
+void ObstacleManager::Start() {
+    LookPool& pool = looks_.pool;
+    pool.Settle();
+    std::vector<GObject*> objects;
+    engine::Engine::Current().FindObjectsOfType(objects, true);
+    for (GObject* object : objects) {
+        const ObstacleThemeData* data = object->themeData.Get();
+        const auto* list = data ? data->CurrentObstacleTheme() : nullptr;
+        const engine::GameObject* original = list && !list->empty() ? list->front().Get() : nullptr;
+        if (!original || object->DisplayObject() || pool.Kept(*original) == 0)
+            continue;
+        engine::GameObject& look =
+            pool.Take(*original, object->transform(), engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+        pool.Give(*original, look, transform());
+    }
 }
 
 void ObstacleManager::OnDestroy() {
@@ -48,6 +70,41 @@ void ObstacleManager::EnsurePrepared() {
         definitions.push_back(definition);
     }
     pool->PopulatePools(definitions);
+    PrewarmLooks();
+}
+
+void ObstacleManager::PrewarmLooks() {
+    // Every prewarmed group shown at once, each of its objects showing the same template of its
+    // list. The prewarmed groups count as that share of every pooled group.
+    std::vector<std::pair<const ObstacleThemeData*, int>> needs;
+    for (const auto& handle : _obstacles) {
+        const Obstacle* obstacle = handle.Get();
+        if (!obstacle)
+            continue;
+        for (const auto& child : obstacle->Children()) {
+            const GObject* object = child.Get();
+            const ObstacleThemeData* data = object ? object->themeData.Get() : nullptr;
+            if (!data)
+                continue;
+            auto it = std::find_if(needs.begin(), needs.end(),
+                                   [data](const auto& need) { return need.first == data; });
+            if (it == needs.end())
+                it = needs.insert(needs.end(), {data, 0});
+            it->second += _amountOfObstaclesToSpawn;
+        }
+    }
+    const int pooled = static_cast<int>(_obstacles.size()) * _amountOfObstaclesToSpawn;
+    for (auto& [data, count] : needs) {
+        if (_prewarmedGroups > 0 && pooled > _prewarmedGroups)
+            count = (count * _prewarmedGroups + pooled - 1) / pooled;
+        const auto* list = data->CurrentObstacleTheme();
+        if (!list)
+            continue;
+        for (const auto& look : *list) {
+            if (const engine::GameObject* original = look.Get())
+                looks_.pool.Prewarm(*original, count, transform());
+        }
+    }
 }
 
 void ObstacleManager::RefreshObstacles() {
@@ -95,11 +152,11 @@ void ObstacleManager::ReturnObstacle(Obstacle* gObjectGroup) {
         --in_use_;
     if (_usePooling) {
         if (PoolingSystem* pool = _obstaclePooling.Get()) {
-            // Its next use picks new looks anyway; dropping these now keeps a waiting group from
-            // holding a set of looks nobody sees.
+            // Its next use picks new looks anyway; handing these back now keeps a waiting group
+            // from holding a set of looks nobody sees, and lets any group show them again.
             for (const engine::Handle<GObject>& child : gObjectGroup->Children()) {
                 if (GObject* object = child.Get())
-                    object->DestroyDisplayObject();
+                    object->ReturnDisplayObject();
             }
             pool->DeactivateGO(gObjectGroup->GetGroupID(), &gObjectGroup->gameObject());
             return;

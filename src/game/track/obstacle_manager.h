@@ -4,6 +4,7 @@
 
 #include "game/road/pooling_system.h"
 #include "game/track/gem_data.h"
+#include "game/track/look_pool.h"
 #include "game/track/obstacle.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -38,7 +39,16 @@ public:
     // Groups handed out and not yet returned, for the run report.
     int GroupsInUse() const { return in_use_; }
 
+    // The looks kept for reuse; kept looks wait inactive below the manager.
+    LookPool& Looks() { return looks_.pool; }
+    // Makes, for every look template of the current theme, as many looks as _prewarmedGroups
+    // groups could show if every object drew that template.
+    void PrewarmLooks();
+
     void Awake() override;
+    // Still behind the loading screen: the looks made at Awake have woken; each placed object
+    // of the pooled groups holds one once, so no later placement grows its list of children.
+    void Start() override;
     void OnDestroy() override;
 
     // Authored fields (data files use these names).
@@ -47,6 +57,11 @@ public:
     std::vector<engine::Handle<Obstacle>> _obstacles;
     engine::AssetRef<GemData> _gemData;
     int _amountOfObstaclesToSpawn = 20;
+    // How many groups' worth of looks are made at level start (0: every pooled group's). The
+    // road shows far fewer groups at once, but a template is drawn at random for each object,
+    // so some are shown many times over; a placement beyond these copies a look once, kept from
+    // then on.
+    int _prewarmedGroups = 0;
 
     static void Reflect(engine::TypeBuilder<ObstacleManager>& t);
 
@@ -57,7 +72,15 @@ private:
         Flag(const Flag&) {}
         Flag& operator=(const Flag&) { return *this; }
     };
+    // A copy of the manager starts with no looks of its own.
+    struct KeptLooks {
+        LookPool pool;
+        KeptLooks() = default;
+        KeptLooks(const KeptLooks&) {}
+        KeptLooks& operator=(const KeptLooks&) { return *this; }
+    };
     Flag prepared_;
+    KeptLooks looks_;
     int in_use_ = 0;
     static inline engine::InstanceSlot<ObstacleManager> _instance;
 };

@@ -98,6 +98,27 @@ void Traffic::Awake() {
     TakeFollower();
 }
 
+void Traffic::ResetAsFresh(const engine::Component& original) {
+    if (const auto* authored = dynamic_cast<const Traffic*>(&original)) {
+        _speed = authored->_speed;
+        _distanceFromCarToDestroyRocks = authored->_distanceFromCarToDestroyRocks;
+        _distanceToTrigger = authored->_distanceToTrigger;
+    }
+    woken_ = false;
+    ++placement_serial_;
+    _trigger = RoadTrigger();
+    trigger_mesh_ = nullptr;
+    _gObject = nullptr;
+    _currentMesh = nullptr;
+    segment_version_ = 0;
+    ShowBody(false);
+    if (engine::SplineFollower* follower = _follower.Get()) {
+        follower->followSpeed = 0;
+        follower->motion.offset = engine::Vec2(0);
+        follower->SetSpline(nullptr);
+    }
+}
+
 void Traffic::TakeFollower() {
     engine::SplineFollower* follower = _follower.Get();
     if (!follower)

@@ -5,6 +5,7 @@
 #include "game/road/road_mesh.h"
 #include "game/road/road_trigger.h"
 #include "game/track/gobject.h"
+#include "game/track/reusable_look.h"
 #include "game/track/traffic_placement.h"
 #include "game/vehicle/car.h"
 #include "platform/core/component.h"
@@ -22,7 +23,7 @@
 // the player from segment to segment, so that at steady speeds it passes its authored place when
 // the player does. It smashes obstacles it touches while the player is close enough to see it,
 // and vanishes at a ramp.
-class Traffic : public engine::Component, public TrafficPlacement {
+class Traffic : public engine::Component, public TrafficPlacement, public ReusableLook {
 public:
     Traffic() = default;
     Traffic(const Traffic& other);
@@ -61,6 +62,10 @@ public:
     // The trigger last laid and the segment it went to (none when no trigger was laid).
     const RoadTrigger& LastTrigger() const { return _trigger; }
     RoadMesh* TriggerMesh() const { return trigger_mesh_.Get(); }
+
+    // ReusableLook: back to waiting, hidden and still, unplaced, with the authored trigger
+    // distance; triggers laid for an earlier placement wake nothing.
+    void ResetAsFresh(const engine::Component& original) override;
 
     void Awake() override;
     void Update() override;

@@ -126,6 +126,9 @@ TEST_F(RoadLink, SegmentsPlaceGroupsAndGiveThemBackSoThePoolStaysWhole) {
     EXPECT_EQ(placed, 2 * static_cast<int>(road.RoadPieces().size()));
     EXPECT_EQ(obstacles.GroupsInUse(), placed);
     EXPECT_EQ(total(), 24);
+    std::vector<LookMarker*> looks;
+    engine.FindObjectsOfType(looks, true);
+    const std::size_t made = looks.size();
     for (int i = 0; i < 30; ++i) {
         road.UserReachedEndOfRoad();
         Frames(i % 3 == 0 ? 100 : 20);
@@ -136,15 +139,21 @@ TEST_F(RoadLink, SegmentsPlaceGroupsAndGiveThemBackSoThePoolStaysWhole) {
     EXPECT_EQ(total(), 24);
     EXPECT_EQ(obstacles.GroupsInUse(), PlacedGroups(road));
     EXPECT_EQ(pool.ActiveCount(0) + pool.ActiveCount(1), obstacles.GroupsInUse());
-    // Every look is the display of a placed object: replaced looks never pile up.
-    std::vector<LookMarker*> looks;
+    // Replaced looks never pile up: the looks made at the start are all there are, each either
+    // the display of a placed object or kept unseen for the next one.
+    looks.clear();
     engine.FindObjectsOfType(looks, true);
+    EXPECT_EQ(looks.size(), made);
+    EXPECT_EQ(obstacles.Looks().FreshCopies(), 0);
     std::vector<GObject*> objects;
     engine.FindObjectsOfType(objects, true);
     const auto shown = std::count_if(objects.begin(), objects.end(),
                                      [](GObject* o) { return o->DisplayObject() != nullptr; });
     EXPECT_GT(shown, 0);
-    EXPECT_EQ(static_cast<long>(looks.size()), static_cast<long>(shown));
+    const auto seen = std::count_if(looks.begin(), looks.end(), [](LookMarker* look) {
+        return look->gameObject().activeInHierarchy();
+    });
+    EXPECT_EQ(static_cast<long>(seen), static_cast<long>(shown));
     // Groups waiting in the pool hold no looks, so the objects alive follow the road ahead.
     int waiting = 0;
     for (GObject* object : objects) {
