@@ -102,6 +102,9 @@ public:
     Scene* ActiveScene() const { return active_scene_; }
     bool SetActiveScene(Scene* scene);
     int SceneCount() const { return static_cast<int>(loaded_.size()); }
+    // Scenes the engine holds: loaded ones, those being built, the template store and the
+    // survivors' scene. Unloaded scenes are freed, so reloads do not grow it.
+    int HeldSceneCount() const { return static_cast<int>(scenes_.size()); }
     Scene* GetSceneAt(int index) const;
     Scene* GetSceneByName(std::string_view name) const;
     // Store of inert objects (templates): never updated, never found by type.
@@ -160,6 +163,7 @@ private:
     void TakeDownStragglers(Scene& scene, bool& found);
     void FreeDoomedObjects(Scene& scene);
     void DestroyScene(Scene& scene);
+    void FreeUnloadedScenes();
     void DoSingleLoad(int build_index);
     Scene& CreateScene(std::string name, int build_index, Scene::State state);
     Component* MatchingComponent(const Component& original, GameObject& copy) const;

@@ -91,6 +91,7 @@ void Engine::DoSingleLoad(int build_index) {
     active_scene_ = nullptr;
     // Additive loads asked for meanwhile still go ahead, after the new first scene.
     unloads_.clear();
+    FreeUnloadedScenes();
     auto& entry = registered_scenes_[static_cast<std::size_t>(build_index)];
     auto builder = entry.second();
     Scene& scene = CreateScene(entry.first, build_index, Scene::State::Building);
@@ -142,6 +143,7 @@ void Engine::ProgressSceneOperations() {
             if (u.operation)
                 u.operation->Complete();
         }
+        FreeUnloadedScenes();
     }
     // One build step per frame for the oldest load: loads finish in request order.
     if (loads_.empty())
@@ -161,6 +163,17 @@ void Engine::ProgressSceneOperations() {
     IntegrateScene(*finished.scene);
     if (finished.operation)
         finished.operation->Complete();
+}
+
+void Engine::FreeUnloadedScenes() {
+    // A scene still named by a queued unload stays until that unload has run: freeing it could
+    // let a new scene take its address and be unloaded by mistake.
+    std::erase_if(scenes_, [this](const std::unique_ptr<Scene>& scene) {
+        if (scene->state_ != Scene::State::Unloaded || !scene->objects_.empty())
+            return false;
+        return std::none_of(unloads_.begin(), unloads_.end(),
+                            [&](const PendingUnload& u) { return u.scene == scene.get(); });
+    });
 }
 
 bool Engine::SetActiveScene(Scene* scene) {

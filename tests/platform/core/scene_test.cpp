@@ -116,6 +116,28 @@ TEST_F(Scenes, SingleReloadRecreatesEverythingButSurvivors) {
     EXPECT_EQ(engine.FindGameObject("level0"), nullptr);
 }
 
+TEST_F(Scenes, ReloadsAndUnloadsFreeTheScenesTheyLeaveBehind) {
+    engine.LoadScene(0);
+    Frames(1);
+    const int held = engine.HeldSceneCount();
+    for (int i = 0; i < 20; ++i) {
+        engine.LoadScene(0);
+        Frames(1);
+        auto level = engine.LoadSceneAsync("Level");
+        Frames(4);
+        ASSERT_TRUE(level->IsDone());
+        auto unload = engine.UnloadSceneAsync("Level");
+        Frames(1);
+        ASSERT_TRUE(unload->IsDone());
+        auto single = engine.LoadSceneAsync("Main", engine::LoadSceneMode::Single);
+        Frames(2);
+        ASSERT_TRUE(single->IsDone());
+    }
+    EXPECT_EQ(engine.HeldSceneCount(), held);
+    EXPECT_EQ(engine.SceneCount(), 1);
+    EXPECT_NE(engine.FindGameObject("main0"), nullptr);
+}
+
 TEST_F(Scenes, AnAdditiveLoadAskedForAfterASingleLoadFollowsIt) {
     engine.LoadScene(0);
     auto level = engine.LoadSceneAsync("Level");
