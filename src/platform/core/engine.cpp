@@ -231,18 +231,19 @@ void Engine::OnComponentAttached(Component& c) {
 void Engine::RefreshHierarchy(GameObject& o) {
     // OnEnable and OnDisable may destroy objects this walk is about to visit.
     HoldFrees();
-    RefreshHierarchyNow(o);
+    RefreshHierarchyNow(o, ++refresh_walks_);
     ReleaseFrees();
 }
 
-void Engine::RefreshHierarchyNow(GameObject& o) {
+void Engine::RefreshHierarchyNow(GameObject& o, std::uint32_t walk) {
+    o.refresh_walk_ = walk;
     const Transform* parent = o.transform().Parent();
     const bool was_active = o.active_in_hierarchy_;
     o.active_in_hierarchy_ =
         o.active_self_ && (!parent || parent->gameObject().active_in_hierarchy_);
     if (lifecycle_suspended_ > 0) {
         for (Transform* child : o.transform().Children())
-            RefreshHierarchyNow(child->gameObject());
+            RefreshHierarchyNow(child->gameObject(), walk);
         return;
     }
     if (was_active && !o.active_in_hierarchy_) {
@@ -253,9 +254,19 @@ void Engine::RefreshHierarchyNow(GameObject& o) {
     // Indexes, not iterators: hooks may add components or children.
     for (std::size_t i = 0; i < o.components_.size(); ++i)
         RefreshComponent(*o.components_[i]);
+    // A child's hooks may take away or move it or an earlier sibling, shifting the rest down:
+    // when the list under the cursor changed, look again from the start for a child this walk
+    // has not visited, so no sibling is skipped.
     const auto& children = o.transform().Children();
-    for (std::size_t i = 0; i < children.size(); ++i)
-        RefreshHierarchyNow(children[i]->gameObject());
+    for (std::size_t i = 0; i < children.size();) {
+        GameObject& child = children[i]->gameObject();
+        if (child.refresh_walk_ == walk) {
+            ++i;
+            continue;
+        }
+        RefreshHierarchyNow(child, walk);
+        i = (i < children.size() && &children[i]->gameObject() == &child) ? i + 1 : 0;
+    }
 }
 
 // ---- Destruction -------------------------------------------------------------------------

@@ -151,7 +151,7 @@ private:
     void RunFixedSteps();
     void RunHooks(FramePhase phase);
     void SetLive(Component& component, bool live);
-    void RefreshHierarchyNow(GameObject& root);
+    void RefreshHierarchyNow(GameObject& root, std::uint32_t walk);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void FlushDestroyQueue();
@@ -201,6 +201,7 @@ private:
     std::vector<DelayedDestroy> delayed_destroys_;
     int lifecycle_suspended_ = 0;
     int free_holds_ = 0;
+    std::uint32_t refresh_walks_ = 0;
     std::size_t doomed_count_ = 0;  // objects taken down and not yet freed, in every scene
     bool paused_ = false;
     bool quit_requested_ = false;

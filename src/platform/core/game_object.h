@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,7 +146,8 @@ private:
     bool active_self_ = true;
     bool active_in_hierarchy_ = true;
     Scene* scene_ = nullptr;
-    bool free_marked_ = false;  // taken down; freed once no engine walk holds frees
+    bool free_marked_ = false;        // taken down; freed once no engine walk holds frees
+    std::uint32_t refresh_walk_ = 0;  // the last activity walk that visited this object
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

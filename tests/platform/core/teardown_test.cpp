@@ -20,6 +20,7 @@ using engine::GameObject;
 using engine::Handle;
 using engine::HandleTable;
 using engine::Scene;
+using engine::Transform;
 using testing_support::Probe;
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -364,6 +365,47 @@ TEST_F(TeardownEdits, AComponentQueuedForDestructionMayLoseItsObjectFirst) {
     Step();
     EXPECT_EQ(world_->ObjectCount(), 0u);
     EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "sign.OnDestroy"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Hierarchy edits by OnDisable hooks while a parent is switched off: every sibling still left
+// under it is switched off too, whichever sibling the hook takes away or moves.
+TEST_F(TeardownEdits, SiblingsTakenAwayDuringSwitchOffLeaveNoOtherSiblingActive) {
+    enum class Edit { DestroyEarlier, DestroyItself, MoveEarlierAway };
+    for (Edit edit : {Edit::DestroyEarlier, Edit::DestroyItself, Edit::MoveEarlierAway}) {
+        GameObject& refuge = GameObject::Create("Refuge");
+        GameObject& row = GameObject::Create("Row");
+        std::vector<GameObject*> kids;
+        for (const char* name : {"A", "B", "C", "D"}) {
+            GameObject& kid = GameObject::Create(name);
+            kid.transform().SetParent(&row.transform(), false);
+            kid.AddComponent<Probe>(&journal_, name);
+            kids.push_back(&kid);
+        }
+        Shot shot;
+        if (edit == Edit::MoveEarlierAway)
+            kids[0]->AddComponent<Runaway>(&refuge);
+        else
+            kids[1]->AddComponent<Destroyer>(Hook::OnDisable, Mode::Immediate,
+                                             edit == Edit::DestroyEarlier ? kids[0] : kids[1],
+                                             &shot);
+        Step();
+        journal_.clear();
+        row.SetActive(false);
+        for (const char* name : {"C", "D"}) {
+            EXPECT_EQ(
+                std::count(journal_.begin(), journal_.end(), std::string(name) + ".OnDisable"), 1)
+                << name << " edit " << static_cast<int>(edit);
+        }
+        for (Transform* child : row.transform().Children())
+            EXPECT_FALSE(child->gameObject().activeInHierarchy()) << child->gameObject().name();
+        world_->DestroyImmediate(row);
+        world_->DestroyImmediate(refuge);
+        Step();
+    }
 }
 
 }  // namespace
