@@ -95,7 +95,7 @@ void SplineComputer::ClearPoints() {
 }
 
 void SplineComputer::SetSampleRate(int intervalsPerPiece) {
-    const int rate = std::max(1, intervalsPerPiece);
+    const int rate = std::clamp(intervalsPerPiece, 1, kMaxSampleRate);
     if (rate != sample_rate_) {
         sample_rate_ = rate;
         dirty_ = true;

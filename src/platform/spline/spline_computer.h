@@ -29,6 +29,10 @@ public:
     enum class Space { World, Local };
 
     static constexpr int kDefaultSampleRate = 32;
+    // The arc-length table grows with points × sample rate: both are bounded so that a data
+    // file cannot make a segment's first query build a table of millions of samples.
+    static constexpr int kMaxSampleRate = 256;
+    static constexpr int kMaxPoints = 4096;
 
     SplineComputer() = default;
     SplineComputer(const SplineComputer&) = default;
