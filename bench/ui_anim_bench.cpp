@@ -118,14 +118,18 @@ BENCHMARK(BM_ComponentTweens);
 void BM_AnimatedFrame(benchmark::State& state) {
     Screen screen;
     int frame = 0;
-    const std::size_t before = testing_support::AllocationCount();
-    for (auto _ : state) {
+    auto step = [&] {
         // A tenth of the groups change visibility each frame, as screens come and go.
         for (int i = frame % 10; i < kCount; i += 10)
             screen.fades[static_cast<std::size_t>(i)]->SetVisible((frame / 10) % 2 == 0);
         screen.engine.Step(kFrame);
         ++frame;
-    }
+    };
+    for (int warm = 0; warm < 120; ++warm)  // the tween pool grows to the fades alive at once
+        step();
+    const std::size_t before = testing_support::AllocationCount();
+    for (auto _ : state)
+        step();
     Report(state, testing_support::AllocationCount() - before, "per_item", 2.0 * kCount);
 }
 BENCHMARK(BM_AnimatedFrame);
