@@ -2,7 +2,12 @@
 // tweened with the right durations and callbacks; captured rectangle layouts; looping position
 // tweens; the tween bindings; clips played by index; and their names in data files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +24,9 @@
 #include "platform/anim/clip_player.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/serialize/asset_database.h"
 #include "platform/serialize/component_registry.h"
+#include "platform/serialize/object_file.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -510,6 +517,89 @@ TEST_F(AnimatedBindings, EveryAnimatedBindingAndTweenIsCreatableByItsName) {
     ASSERT_NE(player, nullptr);
     EXPECT_NE(engine::FindComponentKind(*player), nullptr);
     EXPECT_NE(engine::FindType("AnimationClip"), nullptr);
+}
+
+// The layout of the animations guide, read from files: clips, settings assets and every field.
+TEST_F(AnimatedBindings, TheGuidesResultsLayoutReadsFromDataFilesAndPlays) {
+    testing_support::LogCapture log;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ui_anim_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "tuning" / "ui");
+    auto write = [&](const char* name, const char* text) {
+        std::ofstream(dir / "tuning" / "ui" / name) << text;
+    };
+    write("results_in.json",
+          R"({"type": "AnimationClip", "fields": {"name": "ResultsIn", "curves": [
+      {"property": "Alpha", "curve": {"keys": [[0, 0, 0, 0], [0.1, 1, 0, 0]]}},
+      {"path": "Upgrade", "property": "AnchoredPositionY",
+       "curve": {"keys": [[0, -200, 0, 0], [0.1, 0, 0, 0]]}}]}})");
+    write("results_out.json", R"({"type": "AnimationClip", "fields": {"name": "ResultsOut",
+      "length": 1.5, "curves": [{"property": "Alpha", "curve": {"keys": [[0, 1, 0, 0], [1.5, 0, 0, 0]]}}]}})");
+    write("button_grow.json", R"({"type": "ScaleTweenSettings", "fields": {"duration": 0.3,
+      "ease": "OutBack", "startValue": [1, 1, 1], "endValue": [1.2, 1.2, 1.2]}})");
+    write("button_shrink.json", R"({"type": "ScaleTweenSettings", "fields": {"duration": 0.3,
+      "startValue": [1.2, 1.2, 1.2], "endValue": [1, 1, 1], "usePunch": false}})");
+    engine::AssetDatabase assets(dir.string());
+    engine::AssetDatabase::Install(&assets);
+    struct Uninstall {
+        ~Uninstall() { engine::AssetDatabase::Install(nullptr); }
+    } uninstall;
+    const char* text = R"({"objects": [{"name": "Results", "components": [
+       {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+       {"type": "CanvasGroup", "fields": {"alpha": 0}},
+       {"type": "ClipPlayer", "fields": {"playAutomatically": false}},
+       {"type": "UIAnimationBinding", "fields": {
+          "propertyBindingPath": {"bindingPath": "Clip", "ignoreNamespaces": false},
+          "_clips": ["tuning/ui/results_in", "tuning/ui/results_out"]}}],
+     "children": [
+       {"name": "Upgrade", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [400, 140]}},
+          {"type": "ScaleTween", "fields": {"_playOnEnable": false, "_resetOnComplete": false}},
+          {"type": "UIScaleTweenBinding", "fields": {
+             "propertyBindingPath": {"bindingPath": "Shown", "ignoreNamespaces": false},
+             "_tweenTrue": "tuning/ui/button_grow", "_tweenFalse": "tuning/ui/button_shrink"}},
+          {"type": "UICanvasGroupBinding", "fields": {"_easeTime": 0.25, "_ease": "OutQuad",
+             "_hideImmediately": true, "_disableSceneObject": false, "_ignoreTimeScale": false}},
+          {"type": "UIRectPositionBinder", "fields": {"_positionStates": [
+             {"anchoredPosition": [0, 10], "layoutAnchor": "LowerRight"}]}},
+          {"type": "UITweenPosition", "fields": {"_rectTransform": {"ref": "Results/Upgrade"},
+             "_endAnchoredPosition": [0, 40, 0], "_loops": -1, "_loopType": "Yoyo"}}]}]}]})";
+    engine::ObjectFileBuilder file("ui/Results", nlohmann::json::parse(text)["objects"],
+                                   *engine.ActiveScene(), &assets);
+    file.CreateAll();
+    file.ReadFields();
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 0);
+    GameObject* results = file.FindByPath("Results");
+    GameObject* upgrade = file.FindByPath("Results/Upgrade");
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(upgrade, nullptr);
+    auto* clips = results->GetComponent<UIAnimationBinding>();
+    ASSERT_EQ(clips->_clips.size(), 2u);
+    EXPECT_EQ(clips->_clips[1]->name, "ResultsOut");
+    auto* fade = upgrade->GetComponent<UICanvasGroupBinding>();
+    EXPECT_FLOAT_EQ(fade->_easeTime, 0.25f);
+    EXPECT_TRUE(fade->_hideImmediately);
+    EXPECT_EQ(upgrade->GetComponent<UIRectPositionBinder>()->_positionStates.at(0).layoutAnchor,
+              engine::TextAnchor::LowerRight);
+    EXPECT_EQ(upgrade->GetComponent<UITweenPosition>()->_loops, -1);
+    auto* grow = upgrade->GetComponent<UIScaleTweenBinding>();
+    ASSERT_TRUE(grow->_tweenTrue);
+    EXPECT_EQ(grow->_tweenTrue->ease, engine::Ease::OutBack);
+
+    Bind(*clips);
+    Bind(*grow);
+    auto* group = results->GetComponent<engine::CanvasGroup>();
+    auto* rect = upgrade->GetComponent<engine::RectTransform>();
+    screen._Clip.Value(0);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, -200);
+    Seconds(0.15f);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 0.0f);
+    screen._Shown.Value(true);
+    Seconds(0.35f);
+    EXPECT_NEAR(upgrade->transform().LocalScale().x, 1.2f, 1e-4f);
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 0);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
