@@ -119,12 +119,9 @@ bool ClipPlayer::Play() {
 bool ClipPlayer::Play(const AssetRef<AnimationClip>& c) {
     if (!c)
         return false;
-    if (current_.Get() != c.Get()) {
+    if (current_.Get() != c.Get())
         current_ = c;
-        Bind();
-    } else {
-        Bind();  // the hierarchy may have changed since it last played
-    }
+    Bind();  // also for the same clip: the objects below may have changed since it last played
     time_ = 0;
     playing_ = true;
     Apply(0);

@@ -23,7 +23,8 @@ struct ClipMaker {
     }
     engine::AssetRef<engine::AnimationClip> Ref(const std::string& name = "clip") {
         clip->name = name;
-        return engine::AssetRef<engine::AnimationClip>(clip, "tuning/" + name);
+        // Names as long as real ones ("tuning/ui/menu_heading_in"), past any short-string room.
+        return engine::AssetRef<engine::AnimationClip>(clip, "tuning/ui/menu_" + name + "_clip");
     }
 };
 
