@@ -122,9 +122,10 @@ bool ClipPlayer::Play(const AssetRef<AnimationClip>& c) {
     if (current_.Get() != c.Get())
         current_ = c;
     Bind();  // also for the same clip: the objects below may have changed since it last played
-    time_ = 0;
+    // Played backwards, a clip starts from its end.
+    time_ = speed < 0 ? current_->Duration() : 0.0f;
     playing_ = true;
-    Apply(0);
+    Apply(time_);
     return true;
 }
 
@@ -173,8 +174,9 @@ void ClipPlayer::Update() {
         Apply(time_);
         return;
     }
-    if (time_ >= duration) {
-        time_ = duration;
+    // Played backwards (negative speed), a clip ends at its start.
+    if (time_ >= duration || time_ <= 0) {
+        time_ = time_ <= 0 ? 0.0f : duration;
         Apply(time_);
         playing_ = false;
         onFinished.Invoke();

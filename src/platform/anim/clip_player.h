@@ -33,8 +33,8 @@ public:
     std::vector<AssetRef<AnimationClip>> clips;  // further clips, for Play(name)
     bool playAutomatically = true;               // play `clip` whenever the player is enabled
     bool ignoreTimeScale = true;                 // unscaled time: runs while the game is paused
-    float speed = 1;
-    AuthoredEvent<> onFinished;  // a clip that does not loop reached its end
+    float speed = 1;                             // negative: from the end back to the start
+    AuthoredEvent<> onFinished;                  // a clip that does not loop reached its end
 
     // Plays `clip` from its start; false (nothing changes) without one.
     bool Play();

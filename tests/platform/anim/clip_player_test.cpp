@@ -240,5 +240,40 @@ TEST_F(ClipPlayers, ClipsComeFromDataFilesAndTheLengthDefaultsToTheLastKey) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(ClipPlayers, AClipWithTooManyCurvesIsRefusedWithAnError) {
+    testing_support::LogCapture log;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("anim_big_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "tuning");
+    std::string curves;
+    for (int i = 0; i < 65; ++i)
+        curves += std::string(i ? "," : "") + R"({"property": "Alpha"})";
+    std::ofstream(dir / "tuning" / "big.json")
+        << R"({"type": "AnimationClip", "fields": {"name": "Big", "curves": [)" + curves + "]}}";
+    engine::AssetDatabase assets(dir.string());
+    engine::AssetRef<engine::AnimationClip> clip = assets.Load<engine::AnimationClip>("tuning/big");
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->curves.empty());
+    EXPECT_EQ(clip->name, "Big");
+    EXPECT_EQ(log.CountAt(engine::LogLevel::Error), 1);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ClipPlayers, PlayedBackwardsAClipRunsFromItsEndToItsStart) {
+    int finished = 0;
+    player->onFinished.AddListener([&finished] { ++finished; });
+    ClipMaker clip;
+    clip.Line("Panel", ClipProperty::Alpha, 0, 1, 0.5f);
+    player->speed = -1;
+    player->Play(clip.Ref());
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    Frames(15);
+    EXPECT_NEAR(group->alpha(), 0.5f, 1e-3f);
+    Frames(20);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(finished, 1);
+}
+
 }  // namespace
 }  // namespace anim_test
