@@ -42,7 +42,7 @@ public:
             return;
         Reset(*settings);
         _tweener = StartTween(*settings);
-        if (!_tweener.IsActive())
+        if (!IsPlaying())
             return;
         _tweener.SetDelay(_delay).SetEase(settings->ease).OnComplete([this] {
             OnTweenCompleted();
@@ -51,7 +51,8 @@ public:
     void KillTween(bool complete) {
         engine::Tween running = _tweener;
         ClearTween();
-        if (!running.IsActive())
+        // At shutdown the tween service may be gone before this component: nothing to stop.
+        if (!engine::TweenManager::Current() || !running.IsActive())
             return;
         // Completing fires the completion call; ending at the end value means no reset then.
         killing_ = true;
@@ -66,7 +67,7 @@ public:
         if (_resetOnComplete && _tweenSettings)
             Reset(*_tweenSettings);
     }
-    bool IsPlaying() const { return _tweener.IsActive(); }
+    bool IsPlaying() const { return engine::TweenManager::Current() && _tweener.IsActive(); }
 
     // Apply the start value to the target.
     virtual void Reset(const S& settings) = 0;

@@ -7,6 +7,7 @@
 
 #include "game/tween/component_tweens.h"
 #include "game/tween/tween_types.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/math/rotation.h"
@@ -231,6 +232,24 @@ TEST_F(ComponentTweens, DestroyingAPlayingTweenStopsItsCalls) {
     engine.DestroyImmediate(t);
     Frames(30);  // the completion call would reach a destroyed component
     EXPECT_EQ(tweens->ActiveCount(), 0);
+}
+
+// The game's runner lets its tween service go before the engine's objects come down: a tween
+// playing then must not reach the service as it is disabled and destroyed.
+TEST(ComponentTweenShutdown, ATweenPlayingWhenTheServiceGoesFirstComesDownQuietly) {
+    RegisterTweenTypes();
+    auto world = std::make_unique<engine::Engine>();
+    auto service = engine::TweenManager::Install(*world);
+    GameObject& o = GameObject::Create("Tweened");
+    o.SetActive(false);
+    auto& tween = o.AddComponent<ScaleTween>();
+    tween._tweenSettings = Settings<ScaleTweenSettings>(Vec3(1), Vec3(2), 10.0f);
+    o.SetActive(true);
+    world->Step(1.0f / 60.0f);
+    ASSERT_TRUE(tween.IsPlaying());
+    service.reset();
+    EXPECT_FALSE(tween.IsPlaying());
+    world.reset();  // disables and destroys the tween: under the sanitizers, no use after free
 }
 
 }  // namespace
