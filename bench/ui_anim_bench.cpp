@@ -48,7 +48,7 @@ engine::AssetRef<engine::AnimationClip> MenuClip() {
 }
 
 struct Screen {
-    Screen() {
+    explicit Screen(int count = kCount) {
         engine::RegisterUiTypes();
         engine::RegisterUiWidgetTypes();
         com::kestrune::ui::RegisterValueBindingTypes();
@@ -58,7 +58,7 @@ struct Screen {
         settings->duration = 1e6f;  // keeps running for the whole benchmark
         scale = engine::AssetRef<com::kestrune::tween::ScaleTweenSettings>(settings);
         const auto clip = MenuClip();
-        for (int i = 0; i < kCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             GameObject& o = GameObject::Create("Item");
             o.SetActive(false);
             o.AddComponent<engine::RectTransform>();
@@ -105,15 +105,16 @@ void BM_ClipPlayers(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipPlayers);
 
+// Also at 2,000, to tell the cost of each tween from the service's cost per frame.
 void BM_ComponentTweens(benchmark::State& state) {
-    Screen screen;
+    Screen screen(static_cast<int>(state.range(0)));
     const std::size_t before = testing_support::AllocationCount();
     for (auto _ : state)
         screen.tweens->Update(kFrame, kFrame);
     Report(state, testing_support::AllocationCount() - before, "per_tween",
            static_cast<double>(screen.tweens->ActiveCount()));
 }
-BENCHMARK(BM_ComponentTweens);
+BENCHMARK(BM_ComponentTweens)->Arg(kCount)->Arg(2000);
 
 void BM_AnimatedFrame(benchmark::State& state) {
     Screen screen;
