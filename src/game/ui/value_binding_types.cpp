@@ -1,5 +1,6 @@
 #include "game/ui/value_binding_types.h"
 
+#include "game/ui/animated_binding_types.h"
 #include "game/ui/binding_types.h"
 #include "game/ui/time_span.h"
 #include "game/ui/ui_bind_text.h"
@@ -31,6 +32,7 @@ void RegisterValueBindingTypes() {
     engine::RegisterComponent<UIInputFieldEndEditBinding>();
     engine::RegisterComponent<UIInteractibleBinding>();
     engine::RegisterComponent<UIFunctionCaller>();
+    RegisterAnimatedBindingTypes();
 }
 
 }  // namespace com::kestrune::ui

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_tweens.h"
 
+#include "platform/core/transform.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -33,6 +34,41 @@ Tween SizeDeltaTo(RectTransform& rect, Vec2 size, float duration) {
     RectTransform* r = &rect;
     return TweenProperty(
         rect, [r] { return r->sizeDelta(); }, [r](Vec2 v) { r->SetSizeDelta(v); }, size, duration);
+}
+
+Tween AnchorPos3DTo(RectTransform& rect, Vec3 position, float duration) {
+    RectTransform* r = &rect;
+    return TweenProperty(
+        rect, [r] { return Vec3(r->anchoredPosition(), r->transform().LocalPosition().z); },
+        [r](Vec3 v) {
+            r->SetAnchoredPosition(Vec2(v.x, v.y));
+            Vec3 local = r->transform().LocalPosition();
+            if (local.z != v.z) {
+                local.z = v.z;
+                r->transform().SetLocalPosition(local);
+            }
+        },
+        position, duration);
+}
+
+Tween PivotTo(RectTransform& rect, Vec2 pivot, float duration) {
+    RectTransform* r = &rect;
+    return TweenProperty(
+        rect, [r] { return r->pivot(); }, [r](Vec2 v) { r->SetPivot(v); }, pivot, duration);
+}
+
+Tween AnchorMinTo(RectTransform& rect, Vec2 anchor, float duration) {
+    RectTransform* r = &rect;
+    return TweenProperty(
+        rect, [r] { return r->anchorMin(); }, [r](Vec2 v) { r->SetAnchorMin(v); }, anchor,
+        duration);
+}
+
+Tween AnchorMaxTo(RectTransform& rect, Vec2 anchor, float duration) {
+    RectTransform* r = &rect;
+    return TweenProperty(
+        rect, [r] { return r->anchorMax(); }, [r](Vec2 v) { r->SetAnchorMax(v); }, anchor,
+        duration);
 }
 
 Tween ScaleTo(RectTransform& rect, Vec2 scale, float duration) {

@@ -22,6 +22,11 @@ Tween AnchorPosTo(RectTransform& rect, Vec2 position, float duration);
 Tween AnchorPosXTo(RectTransform& rect, float x, float duration);
 Tween AnchorPosYTo(RectTransform& rect, float y, float duration);
 Tween SizeDeltaTo(RectTransform& rect, Vec2 size, float duration);
+// The anchored position with the transform's local z as its third axis.
+Tween AnchorPos3DTo(RectTransform& rect, Vec3 position, float duration);
+Tween PivotTo(RectTransform& rect, Vec2 pivot, float duration);
+Tween AnchorMinTo(RectTransform& rect, Vec2 anchor, float duration);
+Tween AnchorMaxTo(RectTransform& rect, Vec2 anchor, float duration);
 // Local scale of the object's transform (x and y; z is kept).
 Tween ScaleTo(RectTransform& rect, Vec2 scale, float duration);
 Tween PunchAnchorPos(RectTransform& rect, Vec2 amount, float duration, int vibrato = 10,

@@ -11,6 +11,7 @@
 #include "game/ui/ui_root_binding.h"
 #include "platform/core/engine.h"
 #include "platform/serialize/asset_database.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_render_test_support.h"
 #include "platform/ui/widgets/dropdown.h"
@@ -41,6 +42,10 @@ protected:
         demo = controller->Demo();
         ASSERT_NE(demo, nullptr);
         IdleFrame();
+        // The quality meter plays its clip for the quality shown (1 s): let it end, so each
+        // test sees only the changes it makes.
+        for (int i = 0; i < 65; ++i)
+            IdleFrame();
     }
     void TearDown() override {
         log.reset();
@@ -176,6 +181,29 @@ TEST_F(UIDemoScreen, TheDropDownFollowsItsHolderAndNamesTheChoice) {
     EXPECT_EQ(Find("SafeArea/Panel/QualityText").GetComponent<engine::Text>()->text(),
               "Quality: High");
     EXPECT_EQ(Find("SafeArea/Panel/Quality/Caption").GetComponent<engine::Text>()->text(), "High");
+}
+
+// Each quality plays its own clip from the layout's clip files: the meter fills over the clip's
+// length to that quality's share.
+TEST_F(UIDemoScreen, TheQualityMeterPlaysTheClipOfEachQuality) {
+    auto* fill = Find("SafeArea/Panel/QualityMeter/Fill").GetComponent<engine::Image>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_NEAR(fill->fillAmount(), 0.66f, 1e-4f);
+    struct Case {
+        int quality;
+        float seconds, fill;
+    };
+    for (const Case& c : {Case{2, 1.5f, 1.0f}, Case{0, 0.5f, 0.33f}}) {
+        demo->_Quality.Value(c.quality);
+        const int half = static_cast<int>(c.seconds * 30.0f);
+        for (int i = 0; i < half; ++i)
+            IdleFrame();
+        EXPECT_NEAR(fill->fillAmount(), c.fill / 2, 0.02f) << c.quality;
+        for (int i = 0; i < half + 2; ++i)
+            IdleFrame();
+        EXPECT_NEAR(fill->fillAmount(), c.fill, 1e-4f) << c.quality;
+    }
+    EXPECT_EQ(log->CountAt(engine::LogLevel::Error), 0);
 }
 
 }  // namespace
