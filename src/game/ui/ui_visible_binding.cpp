@@ -107,7 +107,8 @@ void UIVisibleBinding::ApplyWithDelay(bool visible) {
 }
 
 void UIVisibleBinding::CancelPending() {
-    if (_activeSequence.value.IsActive())
+    // At quit the tween service may be gone before this binding: its sequence went with it.
+    if (engine::TweenManager::Current() && _activeSequence.value.IsActive())
         _activeSequence.value.Kill();
     _activeSequence.value = {};
 }

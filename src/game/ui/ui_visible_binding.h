@@ -38,7 +38,9 @@ public:
     // The object's canvas group, added if it has none.
     engine::CanvasGroup& CanvasVis();
     // The pending delayed change, if any.
-    bool HasPendingChange() const { return _activeSequence.value.IsActive(); }
+    bool HasPendingChange() const {
+        return engine::TweenManager::Current() && _activeSequence.value.IsActive();
+    }
 
     void Setup() override;
     void Cleanup() override;

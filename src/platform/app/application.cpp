@@ -121,12 +121,15 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
     }
     int exit_code = 0;
     {
+        // The tween service outlives the engine, so objects coming down at quit can still kill
+        // their tweens; it stops being current once the engine has gone.
+        std::unique_ptr<TweenManager> tweens;
         Engine engine;
         Input input(window->PixelWidth(), window->PixelHeight());
         DebugOverlay overlay(*window, options_.debug_overlay);
         std::unique_ptr<PhysicsWorld> physics = PhysicsWorld::Install(engine);
         // Before the game's set-up, so tweened values reach the screen in the frame they change.
-        std::unique_ptr<TweenManager> tweens = TweenManager::Install(engine);
+        tweens = TweenManager::Install(engine);
         AppContext context{engine,       store,     report, options_,
                            window.get(), &renderer, assets, data_dir};
         // Where the render hooks begin and end this frame, to split update from render time.

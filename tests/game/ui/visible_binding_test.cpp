@@ -263,5 +263,18 @@ TEST_F(VisibleBindings, ADestroyedBindingNeverRunsItsPendingChange) {
     EXPECT_FALSE(engine::TweenManager::Current()->IsTweening(id));
 }
 
+TEST_F(VisibleBindings, APendingChangeComesDownQuietlyWhenTheTweenServiceWentFirst) {
+    UIVisibleBinding& binding = Make<UIVisibleBinding>("Open");
+    binding.delayOut = 0.5f;
+    Bind(panel, binding);
+    panel._Open.Value(true);
+    panel._Open.Value(false);
+    ASSERT_TRUE(binding.HasPendingChange());
+    tweens.reset();  // as at quit, the service ends before the objects
+    EXPECT_EQ(engine::TweenManager::Current(), nullptr);
+    engine.DestroyImmediate(binding.gameObject());  // reads nothing of the freed service
+    Frames(1);
+}
+
 }  // namespace
 }  // namespace ui_test
