@@ -70,6 +70,10 @@ std::optional<std::int64_t> ParseHttpDate(std::string_view text) {
         return std::nullopt;
     const std::int64_t seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 +
                                  minute * 60 + static_cast<std::int64_t>(second);
+    // 9999-12-31 23:59:60 would be a year the form cannot write.
+    constexpr std::int64_t kLastSecond = 253'402'300'799;
+    if (seconds > kLastSecond)
+        return std::nullopt;
     return seconds * 1000;
 }
 

@@ -32,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"LeapSecondReadsAsTheNextSecond", "Sat, 31 Dec 2016 23:59:60 GMT",
                  1'483'228'800'000},
         DateCase{"Year9999", "Fri, 31 Dec 9999 23:59:59 GMT", 253'402'300'799'000},
+        DateCase{"LeapSecondPastTheLastYear", "Fri, 31 Dec 9999 23:59:60 GMT", std::nullopt},
         DateCase{"NoLeapDayIn2023", "Wed, 29 Feb 2023 12:00:00 GMT", std::nullopt},
         DateCase{"NoLeapDayIn1900StyleCentury", "Thu, 29 Feb 2100 12:00:00 GMT", std::nullopt},
         DateCase{"April31", "Fri, 31 Apr 2026 00:00:00 GMT", std::nullopt},
