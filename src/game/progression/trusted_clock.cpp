@@ -84,6 +84,11 @@ void TrustedClock::OnApplicationQuit() {
     StopQuery();
 }
 
+TrustedClock::~TrustedClock() {
+    if (!attempts_list_.empty())
+        StopQuery();
+}
+
 void TrustedClock::OnDestroy() {
     StopQuery();
     if (instance_.Peek() == this)

@@ -47,6 +47,8 @@ public:
     // A copy (templates) keeps the configuration only: its own channel, no attempts, no answer.
     TrustedClock(const TrustedClock& other) : Component(other), config_(other.config_) {}
     TrustedClock& operator=(const TrustedClock&) = delete;
+    // Stops and joins (bounded) whatever is still running, also for a clock never awoken.
+    ~TrustedClock() override;
 
     // The clock, created on first use with the configuration set by `Configure` or, without one,
     // the tuning asset "tuning/clock".
