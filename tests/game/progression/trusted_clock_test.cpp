@@ -217,6 +217,32 @@ TEST_F(TrustedClockTest, OfflineTimeIgnoresMovesWhileRunningAndTheRecordCatchesT
     EXPECT_EQ(clock.UtcNow(), start + 120'000);
 }
 
+TEST_F(TrustedClockTest, TheOfflineRecordRestartsOnlyWhenTheDeviceAgreesWithNetworkTime) {
+    for (const std::int64_t serverAheadMs : {10'000, -3'000, 2'500}) {
+        OfflineClock::Reset();
+        engine::SaveStore().DeleteAll();
+        // An earlier session left the device clock 500 s ahead; it has since been set right.
+        OfflineClock::OnSessionStart();
+        time.MoveDeviceClock(500);
+        OfflineClock::OnSessionEnd();
+        time.MoveDeviceClock(-500);
+        time.Pass(60);
+        const std::int64_t serverMs = time.utcMs.load() + serverAheadMs;
+        AnswerWith({serverMs, 0, 4, 2, 48, false});
+        TrustedClock& clock = Make(ntp.Address());
+        Settle(clock);
+        ASSERT_TRUE(clock.ServerTimeValid());
+        ASSERT_EQ(OfflineClock::LastOffset(), 500);
+        // Ten minutes after the answer: now is compared with now, not with the answer's time.
+        time.Pass(600);
+        clock.SyncOfflineTime();
+        const bool agrees = serverAheadMs >= -3000 && serverAheadMs <= 3000;
+        EXPECT_EQ(OfflineClock::LastOffset(), agrees ? 0 : 500) << serverAheadMs;
+        EXPECT_EQ(clock.UtcNow(), serverMs + 600'000) << "trusted time stays the network's";
+        engine.DestroyImmediate(clock.gameObject());
+    }
+}
+
 class DateCheck : public TrustedClockTest {
 protected:
     // The header gives a time five days behind the device, at a whole second.
@@ -241,6 +267,15 @@ TEST_F(DateCheck, TheDateHeaderGivesTrustedUtc) {
     EXPECT_STREQ(clock.SourceName(), "date");
     EXPECT_EQ(clock.UtcNow(), kHeaderMs) << "device UTC against the header's UTC";
     EXPECT_EQ(clock.NtpTimeOffset(), 5 * kDay);
+}
+
+TEST_F(DateCheck, WithoutAnNtpServerEveryFrameTriesTheDateAddress) {
+    auto server = Serve("localhost");
+    TrustedClock& clock = Make("", server->Url());
+    Settle(clock);
+    ASSERT_TRUE(clock.ServerTimeValid());
+    EXPECT_STREQ(clock.SourceName(), "date");
+    EXPECT_EQ(ntp.Requests(), 0);
 }
 
 TEST_F(DateCheck, ABadCertificateClearsTheTrustItReplaced) {
