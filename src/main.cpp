@@ -182,8 +182,7 @@ int main(int argc, char** argv) {
             statistics.AddComponent<RunStatistics>();
         }
         AddReport(context.report);
-        if (!context.options.demo && !context.options.ui_demo)
-            SetUpClockAndCarsForRun(context);
+        SetUpClockAndCarsForRun(context);
         if (context.options.level > 0 && !context.options.demo && !context.options.ui_demo) {
             // The game opens on level 0; once that has loaded, go on to the level asked for.
             const int level = context.options.level;

@@ -36,6 +36,9 @@ void AddClockAndCarReport(engine::RunReport& report) {
 
 void SetUpClockAndCarsForRun(engine::AppContext& context) {
     const engine::RunOptions& options = context.options;
+    // The demo scenes have no clock and no cars.
+    if (options.demo || options.ui_demo)
+        return;
     if (!options.time_server.empty() || !options.date_url.empty()) {
         TrustedClockConfig config;
         const engine::AssetRef<TrustedClockConfig> asset =
