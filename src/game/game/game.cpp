@@ -12,6 +12,7 @@ void Game::Reflect(engine::TypeBuilder<Game>& t) {
     t.Field("_driftUIBinding", &Game::_driftUIBinding);
     t.Field("_car", &Game::_car);
     t.Field("_sceneLoader", &Game::_sceneLoader);
+    t.Field("_carProgressionSystem", &Game::_carProgressionSystem);
 }
 
 void Game::Awake() {

@@ -2,6 +2,7 @@
 
 #include "game/game/drift_ui_binding.h"
 #include "game/game/scene_loader.h"
+#include "game/progression/car_progression_system.h"
 #include "game/progression/score_progression_system.h"
 #include "game/vehicle/car.h"
 #include "platform/core/component.h"
@@ -25,6 +26,8 @@ public:
     ScoreProgressionSystem* GetScoreProgressionSystem() const {
         return _scoreProgressionSystem.Get();
     }
+    // The game's car progression (authored on the main scene), or null.
+    CarProgressionSystem* GetCarProgressionSystem() const { return _carProgressionSystem.Get(); }
     DriftUIBinding* GetDriftUIBinding() const { return _driftUIBinding.Get(); }
     SceneLoader* GetSceneLoader() const { return _sceneLoader.Get(); }
     Car* GetCar() const { return _car.Get(); }
@@ -42,6 +45,7 @@ public:
     engine::Handle<DriftUIBinding> _driftUIBinding;
     engine::Handle<Car> _car;
     engine::Handle<SceneLoader> _sceneLoader;
+    engine::Handle<CarProgressionSystem> _carProgressionSystem;
 
     static void Reflect(engine::TypeBuilder<Game>& t);
 

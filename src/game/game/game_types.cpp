@@ -8,6 +8,7 @@
 #include "game/game/level_config.h"
 #include "game/game/scene_loader.h"
 #include "game/powerups/car_power_up.h"
+#include "game/progression/progression_clock_types.h"
 #include "game/progression/score_progression_config.h"
 #include "game/progression/score_progression_system.h"
 #include "game/rendering/fog_follower.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<DriftUIBinding>();
     engine::RegisterType<ScoreProgressionSystemConfig>();
     engine::RegisterComponent<ScoreProgressionSystem>();
+    RegisterClockAndCarTypes();
     engine::RegisterComponent<AudioManager>();
     engine::RegisterComponent<CarPowerUp>();
     engine::RegisterComponent<Level>();

@@ -1,5 +1,38 @@
 #include "game/vehicle/garage_data.h"
 
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/math/random.h"
+
+engine::Handle<engine::GameObject> GarageData::RandomCar() const {
+    if (_carDefinition.empty())
+        return {};
+    const int index = engine::GlobalRandom().Range(0, static_cast<int>(_carDefinition.size()));
+    return _carDefinition[static_cast<std::size_t>(index)].carModelTemplate;
+}
+
+bool GarageData::CheckCars(std::string_view name, bool requireModels) const {
+    if (_carDefinition.empty()) {
+        engine::Log::Error("GarageData {0}: the car list is empty", name);
+        return false;
+    }
+    bool good = true;
+    for (std::size_t i = 0; i < _carDefinition.size(); ++i) {
+        const CarDefinition& car = _carDefinition[i];
+        if (requireModels && !car.carModelTemplate.Get()) {
+            engine::Log::Error("GarageData {0}: car {1} has no model", name, i);
+            good = false;
+        }
+        if (!std::isfinite(car.unlockHours) || car.unlockHours < 0) {
+            engine::Log::Error("GarageData {0}: car {1} unlocks after {2} hours", name, i,
+                               car.unlockHours);
+            good = false;
+        }
+    }
+    return good;
+}
+
 void GarageData::CarDefinition::Reflect(engine::TypeBuilder<CarDefinition>& t) {
     t.Name("GarageCarDefinition");
     t.Field("carModelTemplate", &CarDefinition::carModelTemplate);

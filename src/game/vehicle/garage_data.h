@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -24,6 +25,13 @@ public:
     };
 
     const std::vector<CarDefinition>& CarDefinitions() const { return _carDefinition; }
+    // The model template of a uniformly random car (the engine's random source); empty when the
+    // list is empty.
+    engine::Handle<engine::GameObject> RandomCar() const;
+    // False, with an error naming `name`, for an empty car list or (when `requireModels`) a car
+    // without a model; every car without a model is named. Timers that are not finite or below 0
+    // are errors too.
+    bool CheckCars(std::string_view name, bool requireModels) const;
 
     std::vector<CarDefinition> _carDefinition;
     // Yaw in degrees the turntable turns to when the garage opens.

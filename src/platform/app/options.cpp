@@ -39,6 +39,9 @@ const char* RunOptionsHelp() {
            "  --demo                the renderer's demo scene instead of the game\n"
            "  --ui-demo             the UI binding demo screen instead of the game\n"
            "  --debug-overlay       show the developer overlay (F3 toggles it)\n"
+           "  --time-server H[:P]   NTP server for the trusted clock (port 123 by default)\n"
+           "  --date-url URL        https address whose date header the clock may read\n"
+           "  --device-clock-shift S[@T]  move the device clock by S seconds (after T s)\n"
            "  --help                this text\n";
 }
 
@@ -139,6 +142,34 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
                                std::to_string(kMaxWindowSide) + " pixels a side)";
                 return result;
             }
+        } else if (arg == "--time-server") {
+            if (!value(v))
+                return result;
+            if (v.empty())
+                return bad(v);
+            o.time_server = std::string(v);
+        } else if (arg == "--date-url") {
+            if (!value(v))
+                return result;
+            if (!v.starts_with("https://"))
+                return bad(v);
+            o.date_url = std::string(v);
+        } else if (arg == "--device-clock-shift") {
+            if (!value(v))
+                return result;
+            const auto at = v.find('@');
+            std::int64_t shift = 0;
+            double after = 0;
+            if (!ParseNumber(v.substr(0, at), shift) ||
+                (at != std::string_view::npos &&
+                 (!ParseNumber(v.substr(at + 1), after) || after < 0))) {
+                return bad(v);
+            }
+            // A century either way is far past any real clock change.
+            if (shift > 3'155'760'000LL || shift < -3'155'760'000LL)
+                return bad(v);
+            o.device_clock_shift = shift;
+            o.device_clock_shift_at = after;
         } else {
             result.error = "Unknown option " + arg;
             return result;

@@ -30,6 +30,14 @@ struct RunOptions {
     bool demo = false;           // the renderer's demo scene instead of the game
     bool ui_demo = false;        // the UI binding demo screen instead of the game
     bool show_help = false;
+    // Network time: an NTP server "host[:port]" and an https address whose date header is read;
+    // empty: the tuning asset's (empty in the repository, so nothing is sent).
+    std::string time_server;
+    std::string date_url;
+    // Moves the device clock the game reads by this many seconds, from `device_clock_shift_at`
+    // seconds of game time on (0: from the start).
+    std::optional<std::int64_t> device_clock_shift;
+    double device_clock_shift_at = 0;
 };
 
 // Larger windows or offscreen frames than this are refused: no phone or desktop GPU renders them.

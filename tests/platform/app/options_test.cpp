@@ -92,4 +92,29 @@ TEST(RunOptions, DefaultsOpenAPortraitWindow) {
     EXPECT_EQ(r.options.height, 960);
 }
 
+TEST(RunOptions, ClockOptionsSetTheServersAndTheDeviceClockShift) {
+    auto r = ParseRunOptions({"--time-server", "127.0.0.1:4123", "--date-url",
+                              "https://time.example/", "--device-clock-shift", "-172800@2.5"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.time_server, "127.0.0.1:4123");
+    EXPECT_EQ(r.options.date_url, "https://time.example/");
+    EXPECT_EQ(r.options.device_clock_shift.value(), -172800);
+    EXPECT_DOUBLE_EQ(r.options.device_clock_shift_at, 2.5);
+    r = ParseRunOptions({"--device-clock-shift", "3600"});
+    EXPECT_EQ(r.options.device_clock_shift.value(), 3600);
+    EXPECT_DOUBLE_EQ(r.options.device_clock_shift_at, 0);
+    EXPECT_FALSE(ParseRunOptions({}).options.device_clock_shift.has_value());
+
+    for (const char* bad : {"", "x", "5@", "5@-1", "@3", "1e3", "5@3s", "99999999999"}) {
+        EXPECT_EQ(ParseRunOptions({"--device-clock-shift", bad}).error,
+                  std::string("Bad value for --device-clock-shift: '") + bad + "'");
+    }
+    EXPECT_EQ(ParseRunOptions({"--date-url", "http://time.example/"}).error,
+              "Bad value for --date-url: 'http://time.example/'");
+    EXPECT_EQ(ParseRunOptions({"--time-server", ""}).error, "Bad value for --time-server: ''");
+    const std::string help = engine::RunOptionsHelp();
+    for (const char* option : {"--time-server", "--date-url", "--device-clock-shift"})
+        EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
+}
+
 }  // namespace
