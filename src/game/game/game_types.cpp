@@ -16,6 +16,7 @@
 #include "game/rendering/theme_textures.h"
 #include "game/road/road_types.h"
 #include "game/track/track_types.h"
+#include "game/utils/utils_types.h"
 #include "game/vehicle/vehicle_types.h"
 #include "platform/serialize/component_registry.h"
 
@@ -24,6 +25,7 @@ void RegisterGameTypes() {
     RegisterVehicleTypes();
     RegisterTrackTypes();
     RegisterAnalyticsTypes();
+    RegisterUtilsTypes();
     engine::RegisterType<LevelConfig>();
     engine::RegisterComponent<SceneLoader>();
     engine::RegisterComponent<Game>();

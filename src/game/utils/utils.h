@@ -27,7 +27,11 @@
 
 namespace engine {
 class Camera;
-}
+class ClipPlayer;
+class AnimationClip;
+template <class T>
+class AssetRef;
+}  // namespace engine
 
 namespace com::kestrune::utils {
 
@@ -160,6 +164,12 @@ public:
     // delayed actions of one owner can be killed together.
     static engine::Sequence RunDelayedAction(const engine::Object& ctx,
                                              std::function<void()> callback, float delay);
+    // Plays the clip frozen at its start and moves it to its end over its length with a linear
+    // tween, sampling it at every step.
+    static engine::Tween PlayUsingTween(engine::ClipPlayer& animation, std::string_view clipName);
+    // Shows `clip` at t (0..1) of its length, standing still.
+    static void PauseAtNormalisedTime(engine::ClipPlayer& animation,
+                                      const engine::AssetRef<engine::AnimationClip>& clip, float t);
     // Tweens an integer from `start` to `end`, calling `action(previous, current)` on each change.
     static engine::Tween DoIntegerTween(int start, int end, float time,
                                         std::function<void(int, int)> action);

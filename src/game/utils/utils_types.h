@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the utilities' components for data files.
+void RegisterUtilsTypes();
