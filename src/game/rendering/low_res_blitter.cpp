@@ -96,9 +96,24 @@ void LowResBlitter::AfterCamera(engine::Camera& camera) {
         return;
     camera.SetTargetTexture(nullptr);
     engine::Material* material = nullptr;
+    if (_blitMaterial && _enablePostEffect && !_shaderChecked) {
+        // A grading shader that does not build would leave the screen empty: copy plainly.
+        _shaderChecked = true;
+        if (!_blitMaterial->shader()->Warmup(_blitMaterial->keywords() |
+                                             engine::Shader::GlobalKeywords())) {
+            engine::Log::Error(
+                "LowResBlitter: {0} does not build; the frame is copied without "
+                "grading",
+                kShaderName);
+            _blitMaterial.reset();
+        }
+    }
     if (_blitMaterial) {
         static const int lut_id = engine::Shader::PropertyToID("_LUT");
-        _blitMaterial->SetTexture(lut_id, _lutTexture);
+        // Without a lookup the identity one: an empty texture would sample white and grade
+        // the whole frame to white.
+        static const std::shared_ptr<engine::Texture2D>& identity = engine::DefaultTexture("lut");
+        _blitMaterial->SetTexture(lut_id, _lutTexture ? _lutTexture : identity);
         if (_enablePostEffect)
             material = _blitMaterial.get();
     }

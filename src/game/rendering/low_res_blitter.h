@@ -56,6 +56,7 @@ private:
     float _downScaleRatio = 1;
     bool _enablePostEffect = false;
     bool _ratioErrorLogged = false;
+    bool _shaderChecked = false;
     std::shared_ptr<engine::Texture2D> _lutTexture;
     std::shared_ptr<engine::Material> _blitMaterial;
     engine::PixelSize _lastSize;
