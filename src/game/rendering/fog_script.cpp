@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/rendering/performance_manager.h"
+#include "game/vehicle/car.h"
 #include "game/vehicle/car_camera.h"
 #include "game/vehicle/car_controller.h"
 #include "platform/core/engine.h"
@@ -54,8 +55,16 @@ void FogScript::OnQualityChange(bool isLowQuality) {
 }
 
 engine::Vec4 FogScript::FogParam() const {
-    const float b = _originY + _fogOffset;
+    const float b = BandHeight() + _fogOffset;
     return {b - _fogHeight * 0.5f, b + _fogHeight + 0.5f, 0, 0};
+}
+
+void FogScript::FollowRoad(float roadHeight) {
+    if (!_roadSeen) {
+        _roadSeen = true;
+        _roadStartY = roadHeight;
+    }
+    _roadRise = roadHeight - _roadStartY;
 }
 
 void FogScript::Start() {
@@ -81,9 +90,14 @@ void FogScript::Start() {
 void FogScript::LateUpdate() {
     // Without a car or a camera to follow the fog stays where it is; the band is still set.
     bool follow = false;
-    if (const CarController* car = _car.Get()) {
+    if (CarController* car = _car.Get()) {
         _position = car->transform().Position();
         follow = true;
+        // The road under the car, not the car, so that a jump does not lift the band.
+        if (const Car* body = car->GetComponent<Car>()) {
+            if (const engine::SplineSample* sample = body->GetResult())
+                FollowRoad(sample->position.y);
+        }
     }
     if (const CarCamera* camera = _carCamera.Get()) {
         if (const engine::Transform* point = camera->FogAttachTransform()) {
@@ -95,7 +109,7 @@ void FogScript::LateUpdate() {
         }
     }
     if (follow) {
-        _position.y = _originY;
+        _position.y = BandHeight();
         transform().SetPosition(_position);
     }
     if (_heightFogEnabled)

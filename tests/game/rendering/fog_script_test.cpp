@@ -109,6 +109,25 @@ TEST_F(Fog, FogParamIsTheBandAroundTheStartingHeight) {
     }
 }
 
+TEST_F(Fog, TheBandRisesAndFallsWithTheRoadUnderTheCar) {
+    auto rig = MakeRig();
+    rig.manager->SetIsLowQuality(true);
+    FogScript& fog = MakeFog(Vec3(0, 1, 0));
+    Frames(1);
+    struct Step {
+        float road;
+        float band;  // the band's reference height
+    };
+    // The first road height seen is where the band started: only the climb since counts.
+    const Step steps[] = {{5, 1}, {20, 16}, {5, 1}, {-30, -34}};
+    for (const auto& s : steps) {
+        fog.FollowRoad(s.road);
+        EXPECT_FLOAT_EQ(fog.BandHeight(), s.band) << "road at " << s.road;
+        EXPECT_NEAR(fog.FogParam().x, s.band - 8.3f - 5, 1e-4f);
+        EXPECT_NEAR(fog.FogParam().y, s.band - 8.3f + 10.5f, 1e-4f);
+    }
+}
+
 TEST_F(Fog, ItFollowsTheCarButKeepsItsHeight) {
     auto rig = MakeRig();
     rig.manager->SetIsLowQuality(true);
