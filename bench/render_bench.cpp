@@ -49,7 +49,7 @@ void BuildScene() {
     sun.transform().SetRotation(Euler(50, -20, 0));
     sun.AddComponent<Light>();
     GameObject::Create("sky").AddComponent<Sky>();
-    RenderSettings::EnableHeightFog({});
+    RenderSettings::EnableDistanceHaze({});
 
     std::vector<std::shared_ptr<Material>> materials;
     for (int i = 0; i < kMaterials; ++i) {
@@ -121,7 +121,7 @@ void BuildSegmentProps() {
     sun.transform().SetRotation(Euler(50, -20, 0));
     sun.AddComponent<Light>();
     GameObject::Create("sky").AddComponent<Sky>();
-    RenderSettings::EnableHeightFog({});
+    RenderSettings::EnableDistanceHaze({});
     GameObject& ground = GameObject::Create("ground");
     ground.AddComponent<MeshFilter>(CreatePlane(Vec2(60, 140), 4, 8, Color::White));
     ground.AddComponent<MeshRenderer>(std::make_shared<Material>("Lit"));

@@ -12,6 +12,7 @@
 #include "game/game/level_config.h"
 #include "game/progression/clock_run.h"
 #include "game/progression/score_progression_system.h"
+#include "game/rendering/quality_run.h"
 #include "game/road/road_manager.h"
 #include "game/screens/ui_demo_context.h"
 #include "game/screens/ui_demo_scene.h"
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
         }
         AddReport(context.report);
         SetUpClockAndCarsForRun(context);
+        SetUpQualityForRun(context.report, context.options.low_quality);
         if (context.options.level > 0 && !context.options.demo && !context.options.ui_demo) {
             // The game opens on level 0; once that has loaded, go on to the level asked for.
             const int level = context.options.level;

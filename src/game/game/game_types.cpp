@@ -12,7 +12,10 @@
 #include "game/progression/score_progression_config.h"
 #include "game/progression/score_progression_system.h"
 #include "game/rendering/fog_follower.h"
+#include "game/rendering/fog_script.h"
 #include "game/rendering/low_res_blitter.h"
+#include "game/rendering/performance_manager.h"
+#include "game/rendering/render_depth.h"
 #include "game/rendering/theme_textures.h"
 #include "game/road/road_types.h"
 #include "game/track/track_types.h"
@@ -38,6 +41,9 @@ void RegisterGameTypes() {
     engine::RegisterComponent<Level>();
     engine::RegisterComponent<LowResBlitter>();
     engine::RegisterComponent<FogFollower>();
+    engine::RegisterComponent<PerformanceManager>();
+    engine::RegisterComponent<FogScript>();
+    engine::RegisterComponent<RenderDepth>();
     engine::RegisterType<ThemeTexture>();
     engine::RegisterType<ThemeLut>();
 }

@@ -13,7 +13,7 @@ void FogFollower::LateUpdate() {
     const auto* environment = GetComponent<engine::RenderEnvironment>();
     if (!camera || !environment || !environment->IsActiveAndEnabled() || !environment->fog)
         return;
-    engine::HeightFog fog = environment->heightFog;
+    engine::DistanceHaze fog = environment->haze;
     fog.base_height += camera->transform().Position().y - belowCamera;
-    engine::RenderSettings::EnableHeightFog(fog);
+    engine::RenderSettings::EnableDistanceHaze(fog);
 }

@@ -4,6 +4,7 @@
 #include "game/ui/binding_path.h"
 #include "game/ui/context.h"
 #include "game/ui/context_property.h"
+#include "game/ui/serialized_value.h"
 #include "game/ui/ui_base_binding.h"
 #include "game/ui/ui_binding.h"
 #include "game/ui/ui_root_binding.h"
@@ -20,6 +21,7 @@ void RegisterBindingTypes() {
     engine::RegisterComponent<UIRootBinding>();
     engine::RegisterComponent<UINameSpace>();
     engine::RegisterComponent<UIProxyBinding>();
+    RegisterSerializedValueTypes();
 }
 
 }  // namespace com::kestrune::ui

@@ -34,6 +34,7 @@ const char* RunOptionsHelp() {
            "  --autopilot           a simple driver plays\n"
            "  --autopilot-skill X   0..1, how well the autopilot drives\n"
            "  --level N             level to open (0 is the first; the game starts on 0)\n"
+           "  --quality low|high    rendering quality to start with (kept, as a player's choice)\n"
            "  --size WxH            window size in pixels (default 540x960, at most 8192 a side)\n"
            "  --fullscreen          start full screen\n"
            "  --demo                the renderer's demo scene instead of the game\n"
@@ -129,6 +130,12 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
                 return result;
             if (!ParseNumber(v, o.level) || o.level < 0)
                 return bad(v);
+        } else if (arg == "--quality") {
+            if (!value(v))
+                return result;
+            if (v != "low" && v != "high")
+                return bad(v);
+            o.low_quality = v == "low";
         } else if (arg == "--size") {
             if (!value(v))
                 return result;

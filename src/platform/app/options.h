@@ -23,6 +23,8 @@ struct RunOptions {
     bool autopilot = false;
     float autopilot_skill = 1.0f;
     int level = -1;  // -1: the game's own choice
+    // --quality low|high; none: the saved or the device's choice.
+    std::optional<bool> low_quality;
     int width = 540;
     int height = 960;
     bool fullscreen = false;

@@ -25,22 +25,39 @@ layout(location = 8) in mat3 a_objectToWorldNormal;
 #endif
 )";
 
-// _FogParam: x = distance where fog starts, y = distance where it is full, z = height below
-// which it is at full strength, w = how fast it thins above that height (per metre,
-// exponential). _FogColor.a scales the whole effect.
+// Two fogs, each under its own keyword, applied band first, then haze.
+// HEIGHT_FOG, the quality level's band: _FogParam = (x: height at and below which the fog is
+// full, y: height at and above which there is none, unused, unused); the amount falls linearly
+// between them. DISTANCE_HAZE, the level's haze: _HazeParam = (x: distance where it starts,
+// y: distance where it is full, z: height below which it is at full strength, w: how fast it
+// thins above that height, per metre, exponential). Each colour's alpha scales its effect.
 constexpr const char* kFog = R"(
 #ifdef HEIGHT_FOG
 uniform vec4 _FogColor;
 uniform vec4 _FogParam;
-vec3 ApplyFog(vec3 color, vec3 world_pos) {
-    float dist = distance(world_pos, _WorldSpaceCameraPos);
-    float along = clamp((dist - _FogParam.x) / max(_FogParam.y - _FogParam.x, 1e-4), 0.0, 1.0);
-    float height = exp(-max(world_pos.y - _FogParam.z, 0.0) * _FogParam.w);
-    return mix(color, _FogColor.rgb, along * height * _FogColor.a);
+vec3 ApplyHeightFog(vec3 color, vec3 world_pos) {
+    float band = max(_FogParam.y - _FogParam.x, 1e-4);
+    float amount = clamp((_FogParam.y - world_pos.y) / band, 0.0, 1.0);
+    return mix(color, _FogColor.rgb, amount * _FogColor.a);
 }
 #else
-vec3 ApplyFog(vec3 color, vec3 world_pos) { return color; }
+vec3 ApplyHeightFog(vec3 color, vec3 world_pos) { return color; }
 #endif
+#ifdef DISTANCE_HAZE
+uniform vec4 _HazeColor;
+uniform vec4 _HazeParam;
+vec3 ApplyHaze(vec3 color, vec3 world_pos) {
+    float dist = distance(world_pos, _WorldSpaceCameraPos);
+    float along = clamp((dist - _HazeParam.x) / max(_HazeParam.y - _HazeParam.x, 1e-4), 0.0, 1.0);
+    float height = exp(-max(world_pos.y - _HazeParam.z, 0.0) * _HazeParam.w);
+    return mix(color, _HazeColor.rgb, along * height * _HazeColor.a);
+}
+#else
+vec3 ApplyHaze(vec3 color, vec3 world_pos) { return color; }
+#endif
+vec3 ApplyFog(vec3 color, vec3 world_pos) {
+    return ApplyHaze(ApplyHeightFog(color, world_pos), world_pos);
+}
 )";
 
 constexpr const char* kMeshInputs = R"(
@@ -316,28 +333,29 @@ std::vector<ShaderDesc> BuiltinShaderDescs() {
     ShaderDesc unlit;
     unlit.name = "Unlit";
     unlit.source = MeshShader(kUnlit);
-    unlit.keywords = {"HEIGHT_FOG", "_ALPHATEST_ON", "INSTANCING_ON"};
+    unlit.keywords = {"HEIGHT_FOG", "DISTANCE_HAZE", "DISTANCE_HAZE", "_ALPHATEST_ON",
+                      "INSTANCING_ON"};
     unlit.properties = {Color4("_Color", white), Tex("_MainTex", "white"), Float1("_Cutoff", 0.5f)};
     list.push_back(std::move(unlit));
 
     ShaderDesc vertex_color;
     vertex_color.name = "VertexColor";
     vertex_color.source = MeshShader(kVertexColor);
-    vertex_color.keywords = {"HEIGHT_FOG", "INSTANCING_ON"};
+    vertex_color.keywords = {"HEIGHT_FOG", "DISTANCE_HAZE", "INSTANCING_ON"};
     vertex_color.properties = {Color4("_Color", white)};
     list.push_back(std::move(vertex_color));
 
     ShaderDesc lit;
     lit.name = "Lit";
     lit.source = MeshShader(kLit);
-    lit.keywords = {"HEIGHT_FOG", "SHADOWS_ON", "INSTANCING_ON"};
+    lit.keywords = {"HEIGHT_FOG", "DISTANCE_HAZE", "SHADOWS_ON", "INSTANCING_ON"};
     lit.properties = {Color4("_Color", white), Tex("_MainTex", "white")};
     list.push_back(std::move(lit));
 
     ShaderDesc particles;
     particles.name = "Particles";
     particles.source = MeshShader(kParticles);
-    particles.keywords = {"HEIGHT_FOG"};
+    particles.keywords = {"HEIGHT_FOG", "DISTANCE_HAZE"};
     particles.properties = {Color4("_Color", white), Tex("_MainTex", "softdot")};
     particles.state = {BlendMode::Alpha, false, true, CullMode::Off, kQueueTransparent};
     list.push_back(std::move(particles));
@@ -366,6 +384,14 @@ std::vector<ShaderDesc> BuiltinShaderDescs() {
     grade.properties = {Tex("_MainTex", "white"), Tex("_LUT", "lut"), Float1("_LUTBlend", 1)};
     grade.state = {BlendMode::Opaque, false, false, CullMode::Off, kQueueOpaque};
     list.push_back(std::move(grade));
+
+    // The low-resolution blit's grading copy, looked up by this name.
+    ShaderDesc correction;
+    correction.name = "Hidden/ColorCorrectionSimple";
+    correction.source = std::string(kFullScreenVertex) + kColorGrade;
+    correction.properties = {Tex("_MainTex", "white"), Tex("_LUT", "lut"), Float1("_LUTBlend", 1)};
+    correction.state = {BlendMode::Opaque, false, false, CullMode::Off, kQueueOpaque};
+    list.push_back(std::move(correction));
 
     ShaderDesc sky;
     sky.name = "Hidden/Sky";

@@ -143,6 +143,11 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const {
     return ViewportPointToRay(Vec2(v));
 }
 
+int Camera::AddPreCull(RenderCallback callback) {
+    pre_cull_.push_back({next_callback_, std::move(callback)});
+    return next_callback_++;
+}
+
 int Camera::AddPreRender(RenderCallback callback) {
     pre_render_.push_back({next_callback_, std::move(callback)});
     return next_callback_++;
@@ -154,8 +159,14 @@ int Camera::AddPostRender(RenderCallback callback) {
 }
 
 void Camera::RemoveRenderCallback(int id) {
+    std::erase_if(pre_cull_, [id](const Callback& c) { return c.id == id; });
     std::erase_if(pre_render_, [id](const Callback& c) { return c.id == id; });
     std::erase_if(post_render_, [id](const Callback& c) { return c.id == id; });
+}
+
+void Camera::InvokePreCull() {
+    for (std::size_t i = 0; i < pre_cull_.size(); ++i)
+        pre_cull_[i].fn(*this);
 }
 
 void Camera::InvokePreRender() {

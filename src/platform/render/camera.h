@@ -102,6 +102,10 @@ public:
     // Called around this camera's drawing each frame (with its target bound, after clearing
     // for pre-render). Returns an id for RemoveRenderCallback.
     using RenderCallback = std::function<void(Camera&)>;
+    // Called first for this camera each frame, before its target is read: a target set here
+    // is drawn into that same frame.
+    int AddPreCull(RenderCallback callback);
+    void InvokePreCull();
     int AddPreRender(RenderCallback callback);
     int AddPostRender(RenderCallback callback);
     void RemoveRenderCallback(int id);
@@ -135,6 +139,7 @@ private:
     LayerMask culling_mask_ = Layers::kEverything;
     std::shared_ptr<RenderTexture> target_;
     bool depth_texture_ = false;
+    std::vector<Callback> pre_cull_;
     std::vector<Callback> pre_render_;
     std::vector<Callback> post_render_;
     int next_callback_ = 1;

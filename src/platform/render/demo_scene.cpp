@@ -78,13 +78,13 @@ void BuildDemoScene(Scene& scene) {
     sky.SetZenith(kZenith);
 
     RenderSettings::SetAmbientLight(Color{0.42f, 0.46f, 0.52f, 1});
-    HeightFog fog;
+    DistanceHaze fog;
     fog.color = kHorizon;
     fog.start_distance = 30;
     fog.end_distance = 220;
     fog.base_height = 1;
     fog.height_falloff = 0.04f;
-    RenderSettings::EnableHeightFog(fog);
+    RenderSettings::EnableDistanceHaze(fog);
 
     const float road_centre_z = kRoadLength * 0.5f - 20.0f;
     Place(scene, "Ground", CreatePlane(Vec2(400, kRoadLength), 8, 12, kGround), lit,

@@ -5,13 +5,13 @@
 
 namespace engine {
 
-// A scene's lighting environment: ambient light and height fog, applied while the component is
+// A scene's lighting environment: ambient light and distance haze, applied while the component is
 // enabled (a level scene carries one with its theme's colours).
 class RenderEnvironment final : public Component {
 public:
     Color ambient{0.40f, 0.42f, 0.46f, 1};
     bool fog = true;
-    HeightFog heightFog;
+    DistanceHaze haze;
 
     void OnEnable() override;
     void OnDisable() override;

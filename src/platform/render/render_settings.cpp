@@ -6,24 +6,24 @@
 
 namespace engine {
 
-void RenderSettings::EnableHeightFog(const HeightFog& fog) {
+void RenderSettings::EnableDistanceHaze(const DistanceHaze& haze) {
     const auto& ids = shader_ids::Ids();
-    Shader::SetGlobalColor(ids.fog_color, fog.color);
-    Shader::SetGlobalVector(ids.fog_param, fog.AsParam());
-    Shader::EnableKeyword("HEIGHT_FOG");
+    Shader::SetGlobalColor(ids.haze_color, haze.color);
+    Shader::SetGlobalVector(ids.haze_param, haze.AsParam());
+    Shader::EnableKeyword("DISTANCE_HAZE");
 }
 
-void RenderSettings::DisableHeightFog() {
-    Shader::DisableKeyword("HEIGHT_FOG");
+void RenderSettings::DisableDistanceHaze() {
+    Shader::DisableKeyword("DISTANCE_HAZE");
 }
 
-bool RenderSettings::heightFogEnabled() {
-    return Shader::IsKeywordEnabled("HEIGHT_FOG");
+bool RenderSettings::distanceHazeEnabled() {
+    return Shader::IsKeywordEnabled("DISTANCE_HAZE");
 }
 
 void RenderSettings::Reset() {
     ambient_ = {0.40f, 0.42f, 0.46f, 1};
-    DisableHeightFog();
+    DisableDistanceHaze();
 }
 
 void QualitySettings::SetRenderScale(float scale) {

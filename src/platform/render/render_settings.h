@@ -7,13 +7,14 @@
 
 namespace engine {
 
-// Height fog, written to the shader globals "_FogColor" and "_FogParam" and switched with the
-// global keyword "HEIGHT_FOG" (used by Unlit, Lit, VertexColor and Particles). The amount at a
-// point is along * height * color.a, where along ramps linearly from 0 at start_distance to 1 at
-// end_distance from the camera, and height is 1 at or below base_height and falls off as
-// exp(-(y - base_height) * height_falloff) above it. _FogParam = (start_distance, end_distance,
-// base_height, height_falloff).
-struct HeightFog {
+// A level's distance haze, written to the shader globals "_HazeColor" and "_HazeParam" and
+// switched with the global keyword "DISTANCE_HAZE" (used by Unlit, Lit, VertexColor and
+// Particles). The amount at a point is along * height * color.a, where along ramps linearly
+// from 0 at start_distance to 1 at end_distance from the camera, and height is 1 at or below
+// base_height and falls off as exp(-(y - base_height) * height_falloff) above it.
+// _HazeParam = (start_distance, end_distance, base_height, height_falloff). The quality level's
+// height band ("HEIGHT_FOG", "_FogColor", "_FogParam") is a separate fog with its own names.
+struct DistanceHaze {
     Color color{0.725f, 0.780f, 0.839f, 1};
     float start_distance = 20;
     float end_distance = 120;
@@ -22,7 +23,7 @@ struct HeightFog {
 
     Vec4 AsParam() const { return {start_distance, end_distance, base_height, height_falloff}; }
 
-    static void Reflect(TypeBuilder<HeightFog>& t);
+    static void Reflect(TypeBuilder<DistanceHaze>& t);
 };
 
 class RenderSettings {
@@ -31,11 +32,11 @@ public:
     static Color ambientLight() { return ambient_; }
     static void SetAmbientLight(Color color) { ambient_ = color; }
 
-    static void EnableHeightFog(const HeightFog& fog);
-    static void DisableHeightFog();
-    static bool heightFogEnabled();
+    static void EnableDistanceHaze(const DistanceHaze& haze);
+    static void DisableDistanceHaze();
+    static bool distanceHazeEnabled();
 
-    // Back to defaults (ambient, fog off).
+    // Back to defaults (ambient, haze off).
     static void Reset();
 
 private:

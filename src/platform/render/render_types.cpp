@@ -34,26 +34,27 @@ void Sky::Reflect(TypeBuilder<Sky>& t) {
     t.Property("exponent", &Sky::exponent, &Sky::SetExponent);
 }
 
-void HeightFog::Reflect(TypeBuilder<HeightFog>& t) {
-    t.Name("HeightFog").Namespace("engine");
-    t.Field("color", &HeightFog::color).Field("startDistance", &HeightFog::start_distance);
-    t.Field("endDistance", &HeightFog::end_distance);
-    t.Field("baseHeight", &HeightFog::base_height);
-    t.Field("heightFalloff", &HeightFog::height_falloff);
+void DistanceHaze::Reflect(TypeBuilder<DistanceHaze>& t) {
+    t.Name("DistanceHaze").Namespace("engine");
+    t.Field("color", &DistanceHaze::color).Field("startDistance", &DistanceHaze::start_distance);
+    t.Field("endDistance", &DistanceHaze::end_distance);
+    t.Field("baseHeight", &DistanceHaze::base_height);
+    t.Field("heightFalloff", &DistanceHaze::height_falloff);
 }
 
 void RenderEnvironment::Reflect(TypeBuilder<RenderEnvironment>& t) {
     t.Name("RenderEnvironment").Namespace("engine").Base<Component>();
     t.Field("ambient", &RenderEnvironment::ambient).Field("fog", &RenderEnvironment::fog);
-    t.Field("heightFog", &RenderEnvironment::heightFog);
+    // Authored as "heightFog" in the level scenes written before the haze had its own name.
+    t.Field("heightFog", &RenderEnvironment::haze);
 }
 
 void RenderEnvironment::OnEnable() {
     RenderSettings::SetAmbientLight(ambient);
     if (fog) {
-        RenderSettings::EnableHeightFog(heightFog);
+        RenderSettings::EnableDistanceHaze(haze);
     } else {
-        RenderSettings::DisableHeightFog();
+        RenderSettings::DisableDistanceHaze();
     }
 }
 

@@ -192,6 +192,7 @@ void Renderer::DiscardDepthStencil(bool screen) {
 void Renderer::RenderCamera(Camera& camera) {
     const auto& ids = shader_ids::Ids();
     ++gpu::FrameStats().cameras;
+    camera.InvokePreCull();
     RenderTexture* target = camera.targetTexture().get();
     const Rect pixels = camera.pixelRect();
     if (pixels.width < 1 || pixels.height < 1)

@@ -95,6 +95,12 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     return nullptr;
 }
 
+bool Shader::Remove(std::string_view name) {
+    EnsureBuiltins();
+    return std::erase_if(TheRegistry().shaders, [&](const auto& s) { return s->name() == name; }) >
+           0;
+}
+
 ShaderProgram* Shader::Program(KeywordMask keywords) {
     keywords &= keyword_mask_;
     for (const Variant& v : variants_) {

@@ -58,6 +58,9 @@ public:
     // The built-ins: "Unlit", "Lit", "VertexColor", "Particles", "ColorGrade", "Hidden/Blit",
     // "Hidden/Sky", "Hidden/ShadowCaster", "Hidden/Error". Null (logged) for an unknown name.
     static std::shared_ptr<Shader> Find(std::string_view name);
+    // Unregisters a shader (materials made from it keep it); false if none has the name. For
+    // tests and tools that check what a missing shader does; Create brings one back.
+    static bool Remove(std::string_view name);
 
     const std::string& name() const { return desc_.name; }
     const std::string& source() const { return desc_.source; }

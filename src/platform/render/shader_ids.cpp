@@ -90,6 +90,8 @@ const Builtin& Ids() {
         b.ambient_color = Property("_AmbientColor");
         b.fog_color = Property("_FogColor");
         b.fog_param = Property("_FogParam");
+        b.haze_color = Property("_HazeColor");
+        b.haze_param = Property("_HazeParam");
         b.shadow_map = Property("_ShadowMap");
         b.shadow_matrix = Property("_ShadowMatrix");
         b.shadow_params = Property("_ShadowParams");
@@ -101,6 +103,7 @@ const Builtin& Ids() {
         b.sky_ray_z = Property("_SkyRayZ");
         b.camera_depth_texture = Property("_CameraDepthTexture");
         b.kw_height_fog = Keyword("HEIGHT_FOG");
+        b.kw_distance_haze = Keyword("DISTANCE_HAZE");
         b.kw_shadows_on = Keyword("SHADOWS_ON");
         b.kw_instancing = Keyword("INSTANCING_ON");
         b.kw_alpha_test = Keyword("_ALPHATEST_ON");

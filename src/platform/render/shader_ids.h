@@ -30,11 +30,11 @@ struct Builtin {
     int object_to_world, object_to_world_normal, matrix_vp, matrix_v, matrix_p;
     int camera_pos, time;
     int light_direction, light_color, ambient_color;
-    int fog_color, fog_param;
+    int fog_color, fog_param, haze_color, haze_param;
     int shadow_map, shadow_matrix, shadow_params;
     int sky_horizon, sky_zenith, sky_params, sky_ray_x, sky_ray_y, sky_ray_z;
     int camera_depth_texture;
-    int kw_height_fog, kw_shadows_on, kw_alpha_test, kw_instancing;
+    int kw_height_fog, kw_distance_haze, kw_shadows_on, kw_alpha_test, kw_instancing;
 };
 const Builtin& Ids();
 

@@ -17,6 +17,7 @@
 #include "platform/serialize/data_json.h"
 #include "platform/serialize/field_limits.h"
 #include "platform/serialize/math_io.h"
+#include "platform/serialize/serialization_callbacks.h"
 
 namespace engine {
 
@@ -364,8 +365,18 @@ bool ReadValue(const json& j, const TypeInfo& type, void* destination, LoadConte
         case TypeKind::Array:
             return ReadArray(j, type, destination, context);
         case TypeKind::Class:
-            if (type.IsRegistered())
-                return ReadFields(j, type, destination, context);
+            if (type.IsRegistered()) {
+                bool ok = ReadFields(j, type, destination, context);
+                if (const SerializationCallbacks* hooks = FindSerializationCallbacks(type);
+                    hooks && hooks->afterDeserialize) {
+                    std::string error;
+                    if (!hooks->afterDeserialize(destination, error)) {
+                        context.Error(error);
+                        ok = false;
+                    }
+                }
+                return ok;
+            }
             [[fallthrough]];
         default:
             context.Error("values of type " + std::string(type.CppName()) +
@@ -434,6 +445,12 @@ bool WriteValue(const TypeInfo& type, const void* source, json& out) {
         case TypeKind::Class: {
             if (!type.IsRegistered())
                 return false;
+            if (const SerializationCallbacks* hooks = FindSerializationCallbacks(type);
+                hooks && hooks->beforeSerialize) {
+                // The hook fills the kept fields from the working state, as the engine's
+                // serialization does before saving authored data.
+                hooks->beforeSerialize(const_cast<void*>(source));
+            }
             out = json::object();
             bool ok = true;
             for (const FieldInfo* field : type.Fields()) {

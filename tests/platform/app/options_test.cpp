@@ -46,6 +46,8 @@ TEST(RunOptions, RefusesBadInputWithAClearMessage) {
          "Bad value for --size: '20000x20000' (at most 8192 pixels a side)"},
         {{"--demo", "--ui-demo"}, "--demo and --ui-demo each replace the game: give one of them"},
         {{"--warp"}, "Unknown option --warp"},
+        {{"--quality"}, "Option --quality needs a value"},
+        {{"--quality", "medium"}, "Bad value for --quality: 'medium'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseRunOptions(c.args).error, c.error);
@@ -79,9 +81,16 @@ TEST(RunOptions, HelpListsEveryOption) {
     for (const char* option :
          {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--log-level", "--report",
           "--screenshot", "--autopilot", "--autopilot-skill", "--level", "--size", "--fullscreen",
-          "--demo", "--ui-demo", "--debug-overlay", "--help"}) {
+          "--demo", "--ui-demo", "--debug-overlay", "--quality", "--help"}) {
         EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
     }
+}
+
+TEST(RunOptions, QualityIsLeftToTheGameUnlessAsked) {
+    EXPECT_FALSE(ParseRunOptions({}).options.low_quality.has_value());
+    EXPECT_EQ(ParseRunOptions({"--quality", "low"}).options.low_quality, std::optional<bool>(true));
+    EXPECT_EQ(ParseRunOptions({"--quality", "high"}).options.low_quality,
+              std::optional<bool>(false));
 }
 
 TEST(RunOptions, DefaultsOpenAPortraitWindow) {

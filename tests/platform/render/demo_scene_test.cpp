@@ -41,7 +41,7 @@ TEST_F(DemoScene, HasAMainCameraAndEverythingBuiltIn) {
     EXPECT_EQ(camera->gameObject().name(), kDemoCameraName);
     EXPECT_NE(engine.FindGameObject(kDemoCrateName), nullptr);
     EXPECT_NE(Sky::Active(), nullptr);
-    EXPECT_TRUE(RenderSettings::heightFogEnabled());
+    EXPECT_TRUE(RenderSettings::distanceHazeEnabled());
     EXPECT_GT(renderer.Stats().drawCalls, 10);
     EXPECT_GT(renderer.Stats().culledDrawables, 0) << "things behind the camera are skipped";
 }

@@ -33,12 +33,12 @@ TEST_F(ShaderPixels, UnlitDrawsItsColour) {
     }
 }
 
-// Fog over a blue quad 5 m in front of the camera, fog colour red: the centre pixel shows
-// how much fog the documented parameters give.
+// Haze over a blue quad 5 m in front of the camera, haze colour red: the centre pixel shows
+// how much haze the documented parameters give.
 struct FogCase {
     const char* name;
     bool keyword;
-    HeightFog fog;
+    DistanceHaze fog;
     float quad_height;
     float expected;  // fog amount
 };
@@ -66,10 +66,10 @@ TEST_P(FogPixels, ParametersMeanWhatTheSettingsSay) {
     material->SetColor(Color::Blue);
     MakeQuad(material, {0, c.quad_height, 0}, 2, Color::Blue);
     if (c.keyword) {
-        RenderSettings::EnableHeightFog(c.fog);
+        RenderSettings::EnableDistanceHaze(c.fog);
     } else {
-        Shader::SetGlobalColor("_FogColor", c.fog.color);
-        Shader::SetGlobalVector("_FogParam", c.fog.AsParam());
+        Shader::SetGlobalColor("_HazeColor", c.fog.color);
+        Shader::SetGlobalVector("_HazeParam", c.fog.AsParam());
     }
     Render();
     const Color expected = Lerp(Color::Blue, Color::Red, c.expected);
@@ -78,6 +78,54 @@ TEST_P(FogPixels, ParametersMeanWhatTheSettingsSay) {
 
 INSTANTIATE_TEST_SUITE_P(Shaders, FogPixels,
                          ::testing::Combine(::testing::ValuesIn(kFog),
+                                            ::testing::Values("Unlit", "VertexColor", "Lit")),
+                         [](const auto& info) {
+                             return testing_support::TestName(std::string(std::get<1>(info.param)) +
+                                                              " " + std::get<0>(info.param).name);
+                         });
+
+// The quality level's height band over a blue quad at a height, fog colour red: "_FogParam"
+// gives the heights where the band is full and where it ends, whatever the distance.
+struct BandCase {
+    const char* name;
+    bool keyword;
+    Vec4 param;
+    float alpha;
+    float quad_height;
+    float expected;  // fog amount
+};
+
+const BandCase kBand[] = {
+    {"keyword off: no fog", false, {0, 4, 0, 0}, 1, 0, 0},
+    {"the default band at its object's height", true, {-13.3f, 2.2f, 0, 0}, 1, 0, 2.2f / 15.5f},
+    {"below the band: full", true, {-13.3f, 2.2f, 0, 0}, 1, -20, 1},
+    {"above the band: none", true, {-13.3f, 2.2f, 0, 0}, 1, 5, 0},
+    {"halfway up the band", true, {0, 4, 0, 0}, 1, 2, 0.5f},
+    {"alpha scales the band", true, {0, 4, 0, 0}, 0.5f, -1, 0.5f},
+};
+
+class BandPixels : public ShaderPixels,
+                   public ::testing::WithParamInterface<std::tuple<BandCase, const char*>> {};
+
+TEST_P(BandPixels, FogParamIsAHeightBand) {
+    const auto& [c, shader] = GetParam();
+    RenderSettings::SetAmbientLight(Color::White);
+    MakeCamera({0, c.quad_height, -5});
+    auto material = std::make_shared<Material>(shader);
+    material->SetColor(Color::Blue);
+    MakeQuad(material, {0, c.quad_height, 0}, 2, Color::Blue);
+    Shader::SetGlobalColor("_FogColor", Color{1, 0, 0, c.alpha});
+    Shader::SetGlobalVector("_FogParam", c.param);
+    if (c.keyword)
+        Shader::EnableKeyword("HEIGHT_FOG");
+    Render();
+    Shader::DisableKeyword("HEIGHT_FOG");
+    const Color expected = Lerp(Color::Blue, Color::Red, c.expected);
+    EXPECT_TRUE(PixelNear(Centre(), expected, 3.0f / 255)) << c.name << " with " << shader;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shaders, BandPixels,
+                         ::testing::Combine(::testing::ValuesIn(kBand),
                                             ::testing::Values("Unlit", "VertexColor", "Lit")),
                          [](const auto& info) {
                              return testing_support::TestName(std::string(std::get<1>(info.param)) +
@@ -108,12 +156,12 @@ TEST_F(ShaderPixels, GlobalKeywordReachesEveryMaterialButOnlyShadersThatListIt) 
     auto right = std::make_shared<Material>("Hidden/Error");  // lists no keywords
     MakeQuad(left, {-1, 0, 0}, 2);
     MakeQuad(right, {1, 0, 0}, 2);
-    HeightFog fog{{1, 1, 1, 1}, 0, 1, 10, 0};
-    RenderSettings::EnableHeightFog(fog);
+    DistanceHaze fog{{1, 1, 1, 1}, 0, 1, 10, 0};
+    RenderSettings::EnableDistanceHaze(fog);
     Render();
     EXPECT_TRUE(PixelNear(ScreenPixel(kSize / 4, kSize / 2), Color::White));
     EXPECT_TRUE(PixelNear(ScreenPixel(kSize * 3 / 4, kSize / 2), Color::Magenta));
-    RenderSettings::DisableHeightFog();
+    RenderSettings::DisableDistanceHaze();
     Render();
     EXPECT_TRUE(PixelNear(ScreenPixel(kSize / 4, kSize / 2), Color::Blue));
 }
