@@ -83,7 +83,8 @@ protected:
             std::string(
                 "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ASAN_OPTIONS=\"${ASAN_OPTIONS:+"
                 "$ASAN_OPTIONS:}detect_leaks=0\" '") +
-            DRIFT_EXE + "' --headless --seconds 6 --log-level error --data-dir '" +
+            // A small frame: these runs are about the clock, not the picture.
+            DRIFT_EXE + "' --headless --seconds 6 --size 108x192 --log-level error --data-dir '" +
             folder_.string() + "' --report '" + report.string() + "' " + extra +
             " > /dev/null 2>&1";
         const int status = std::system(command.c_str());
