@@ -77,8 +77,11 @@ bool AudioDevice::Open(AudioDeviceKind kind, int sample_rate, std::string& why) 
         }
         // OpenAL Soft falls back to a silent null output when no system device answers; that
         // is no sound device at all.
-        const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-        if (name && std::strcmp(name, "No Output") == 0) {
+        auto named = [&](ALCenum which) {
+            const ALCchar* name = alcGetString(device_, which);
+            return name && std::strcmp(name, "No Output") == 0;
+        };
+        if (named(ALC_DEVICE_SPECIFIER) || named(ALC_ALL_DEVICES_SPECIFIER)) {
             why = "OpenAL found only its silent null output";
             Close();
             return false;
