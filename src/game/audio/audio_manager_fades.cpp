@@ -112,7 +112,7 @@ engine::Routine AudioManager::FadeOutSoundAfter(float lifeTime, std::string file
         Service().FadeOutOn(filename, *object, 3.0f);
     co_await engine::WaitForSeconds{3.0};
     if (engine::GameObject* object = tf.Get())
-        Service().StopOn(filename, *object);
+        StopOn(filename, object->transform());
 }
 
 void AudioManager::PlayParticleSound(std::string_view filename, const engine::Transform& tf,
