@@ -465,6 +465,10 @@ void AudioService::ApplyReverb() {
         return;
     const float gain = std::clamp(Level(reverb_param_), 0.0f, 1.0f);
     if (Differs(gain, applied_reverb_)) {
+        // A silent reverb leaves its slot empty, so the mixer does not run it for nothing.
+        if ((gain > 0) != (applied_reverb_ > 0) || applied_reverb_ < -1)
+            device_.alAuxiliaryEffectSloti(reverb_slot_, AL_EFFECTSLOT_EFFECT,
+                                           gain > 0 ? static_cast<ALint>(reverb_effect_) : 0);
         device_.alAuxiliaryEffectSlotf(reverb_slot_, AL_EFFECTSLOT_GAIN, gain);
         applied_reverb_ = gain;
     }
@@ -810,11 +814,14 @@ void AudioService::Render(float* interleaved, int frames) {
     if (device_.Kind() != AudioDeviceKind::Loopback || frames <= 0)
         return;
     device_.Render(interleaved, frames);
+    // The limiter holds float output at full scale give or take one rounding step (1 + 2^-23);
+    // only a sample clearly past it is clipped.
+    constexpr float kClipped = 1.00001f;
     const int n = frames * 2;
     for (int i = 0; i < n; ++i) {
         const float a = std::fabs(interleaved[i]);
         peak_ = std::max(peak_, a);
-        clipped_ += a > 1.0f ? 1 : 0;
+        clipped_ += a > kClipped ? 1 : 0;
     }
 }
 

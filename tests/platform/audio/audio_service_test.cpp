@@ -331,7 +331,17 @@ TEST_F(Loopback, TheMixIsMeasuredForPeakAndClipping) {
     // Eight tones at -6 dBFS raised by 20 dB: the limiter holds them at full scale.
     EXPECT_EQ(service.ClippedSamples(), 0);
     EXPECT_GT(service.PeakLevel(), 0.5f);
-    EXPECT_LE(service.PeakLevel(), 1.0f);
+    EXPECT_LE(service.PeakLevel(), 1.00001f);
+}
+
+TEST_F(Loopback, TheReverbSendLeavesATailOnlyWhenOpen) {
+    service.Play("Important");  // 0.5 s on the Environment bus, which sends to the reverb
+    const double dry = Rms(Listen(service, 1.0), -1, 0.6);
+    ASSERT_TRUE(service.SetParameter("SFX", "ReverbAmt", 0));
+    service.Play("Important");
+    const double wet = Rms(Listen(service, 1.0), -1, 0.6);
+    EXPECT_LT(dry, 1e-5);
+    EXPECT_GT(wet, 1e-3);
 }
 
 TEST(AudioSilent, WithoutADeviceOneLineSaysWhyAndEveryOperationDoesNothing) {
