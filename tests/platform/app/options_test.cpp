@@ -79,7 +79,7 @@ TEST(RunOptions, HelpListsEveryOption) {
     for (const char* option :
          {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--log-level", "--report",
           "--screenshot", "--autopilot", "--autopilot-skill", "--level", "--size", "--fullscreen",
-          "--demo", "--ui-demo", "--debug-overlay", "--help"}) {
+          "--demo", "--ui-demo", "--debug-overlay", "--help", "--audio-wav", "--audio"}) {
         EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
     }
 }
