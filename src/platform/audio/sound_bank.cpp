@@ -235,7 +235,7 @@ void ParseSoundBank(const std::string& text, const std::string& source, SoundBan
                 continue;
             }
             auto same = std::find_if(bank.groups.begin(), bank.groups.end(),
-                                     [&](const SoundGroupDef& o) { return o.name == name; });
+                                     [&](const SoundGroupDef& o) { return o.name == g.name; });
             if (same != bank.groups.end())
                 *same = std::move(g);
             else
