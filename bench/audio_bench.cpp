@@ -54,7 +54,7 @@ struct Scene24 {
     void Refill() {
         const char* loops[] = {"PUBoostCharge", "PUShieldOff", "PowerupCollect",
                                "PUTeleportFireSmall", "PUBoostFire"};
-        while (service.VoicesPlaying() < 24) {
+        for (int round = 0; round < 8 && service.VoicesPlaying() < 24; ++round) {
             for (int i = 0; i < 5 && service.VoicesPlaying() < 24; ++i)
                 audio->PlaySoundAtTransform(loops[i],
                                             movers[static_cast<std::size_t>(i)]->transform());
@@ -85,8 +85,7 @@ void BM_FrameWith24Voices(benchmark::State& state) {
     int voices = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (n % 30 == 0)
-            scene.Refill();
+        scene.Refill();
         // Time passes for the voices between the measured frames.
         scene.service.Render(mix.data(), 800);
         voices += scene.service.VoicesPlaying();
@@ -107,8 +106,7 @@ void BM_LoopbackRenderOneFrame(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (n % 30 == 0)
-            scene.Refill();
+        scene.Refill();
         scene.Frame(n++);
         state.ResumeTiming();
         scene.service.Render(mix.data(), 800);
