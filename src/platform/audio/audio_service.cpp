@@ -615,6 +615,11 @@ void AudioService::SetPaused(bool paused) {
 void AudioService::Render(float* interleaved, int frames) {
     if (device_.Kind() != AudioDeviceKind::Loopback || frames <= 0)
         return;
+    if (paused_) {
+        // A paused application is silent, and its voices keep their place.
+        std::fill(interleaved, interleaved + frames * 2, 0.0f);
+        return;
+    }
     device_.Render(interleaved, frames);
     // The limiter holds float output at full scale give or take one rounding step (1 + 2^-23);
     // only a sample clearly past it is clipped.

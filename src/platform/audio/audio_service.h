@@ -89,6 +89,8 @@ public:
     void SetListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up);
     // Once a frame, with the frame's real time.
     void Update(float real_delta);
+    // With the application: a real device stops mixing, the loopback renders silence, and
+    // nothing advances until it resumes.
     void SetPaused(bool paused);
     // Loopback: renders interleaved stereo frames, measuring peak and clipping.
     void Render(float* interleaved, int frames);

@@ -175,6 +175,22 @@ TEST_F(Loopback, APausedBusIsSilentAndHoldsItsDelayedPlays) {
     EXPECT_FALSE(service.IsPlaying("Tone"));
 }
 
+TEST_F(Loopback, PausingTheApplicationSilencesTheMixAndHoldsEveryVoice) {
+    service.Play("Tone");
+    AudioPlay later;
+    later.delay = 0.2f;
+    service.Play("Blip", later);
+    service.SetPaused(true);
+    EXPECT_LT(Rms(Listen(service, 0.5)), 1e-6);
+    EXPECT_TRUE(service.IsPlaying("Blip")) << "its delay did not run out while paused";
+    service.SetPaused(false);
+    const Mix resumed = Listen(service, 0.5);
+    Mix first = resumed;
+    first.samples.resize(static_cast<std::size_t>(0.18 * first.rate) * 2);
+    EXPECT_NEAR(Frequency(first, 0.02), 500.0, 5.0) << "the tone alone until the blip's delay ends";
+    EXPECT_GT(Rms(resumed, -1, 0.25), Rms(first, -1, 0.02) * 1.2) << "then the blip joins";
+}
+
 TEST_F(Loopback, ADelayedPlayStartsAfterItsRealTime) {
     AudioPlay later;
     later.delay = 0.5f;
