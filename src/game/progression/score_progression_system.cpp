@@ -323,7 +323,8 @@ engine::Routine ScoreProgressionSystem::FillInProgress() {
             hud_->RefreshScore(_scoreThisRound, _currentScore, _currentRoundScore / needed,
                                (float(start) + _scoreThisRound) / needed);
         }
-        PlaySound("CollectCoin");
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->CollectCoin();
         co_await wait;
     }
     fill_ = {};

@@ -1,6 +1,6 @@
 #include "game/track/obstacle_particle_system.h"
 
-#include "game/vehicle/car_services.h"
+#include "game/audio/audio_manager.h"
 #include "platform/core/engine.h"
 #include "platform/render/particle_system.h"
 
@@ -14,8 +14,8 @@ void ObstacleParticleSystem::PlayParticleSystem(int amountOfParticles) {
     if (const engine::GameObject* original = _particleSystem.Get()) {
         const engine::Transform& self = transform();
         // The rock break sound.
-        if (auto* audio = engine::FindObjectOfType<VehicleAudio>())
-            audio->PlaySoundAtPosition("EnvBreakRock", self.Position());
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->DestroyEnvironment(AudioManager::AudioMaterial::rock, self.Position());
         // The burst goes to the scene root: it outlives the placed object destroyed below.
         engine::GameObject& copy =
             world.Instantiate(*original, self.Position(), self.Rotation(), nullptr);

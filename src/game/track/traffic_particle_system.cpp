@@ -1,6 +1,6 @@
 #include "game/track/traffic_particle_system.h"
 
-#include "game/vehicle/car_services.h"
+#include "game/audio/audio_manager.h"
 #include "platform/core/engine.h"
 #include "platform/render/particle_system.h"
 
@@ -28,8 +28,8 @@ void TrafficParticleSystem::PlayCopy(const engine::GameObject& original) {
 void TrafficParticleSystem::PlayParticleSystem() {
     if (const engine::GameObject* original = _particleSystem.Get()) {
         // The same break sound as a rock.
-        if (auto* audio = engine::FindObjectOfType<VehicleAudio>())
-            audio->PlaySoundAtPosition("EnvBreakRock", transform().Position());
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->DestroyEnvironment(AudioManager::AudioMaterial::rock, transform().Position());
         PlayCopy(*original);
     }
     if (const engine::GameObject* original = _particleSystem2.Get())

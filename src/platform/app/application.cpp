@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/app/audio_runner.h"
 #include "platform/app/debug_overlay.h"
 #include "platform/app/frame_stats.h"
 #include "platform/app/memory_sampler.h"
@@ -130,6 +131,7 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
         std::unique_ptr<PhysicsWorld> physics = PhysicsWorld::Install(engine);
         // Before the game's set-up, so tweened values reach the screen in the frame they change.
         tweens = TweenManager::Install(engine);
+        AudioRunner audio(engine, options_, FindAssetsRoot() + "/sounds");
         AppContext context{engine,       store,     report, options_,
                            window.get(), &renderer, assets, data_dir};
         // Where the render hooks begin and end this frame, to split update from render time.
@@ -149,6 +151,7 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
         // A phone may kill a paused game without another word, so pausing saves.
         auto set_paused = [&](bool paused) {
             engine.SetPaused(paused);
+            audio.SetPaused(paused);
             if (paused && store.IsOpen() && !store.Flush())
                 Log::Error("Saving progress failed on pause");
         };
@@ -259,6 +262,7 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
         report.Set("render.clears", render_stats.clears);
         report.Set("ui.draw_calls", ui->renderer().Stats().drawCalls);
         report.Set("ui.graphics", ui->renderer().Stats().graphics);
+        audio.Report(report);
         report.RunProviders();
     }
     renderer.Shutdown();

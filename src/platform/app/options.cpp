@@ -31,6 +31,8 @@ const char* RunOptionsHelp() {
            "  --log-level LEVEL     info, warning or error\n"
            "  --report FILE         write a JSON summary of the run at exit\n"
            "  --screenshot FILE     save the last frame as PNG\n"
+           "  --audio-wav FILE      save the headless mix as a WAV file\n"
+           "  --audio MODE          sound device: default, loopback (headless) or none\n"
            "  --autopilot           a simple driver plays\n"
            "  --autopilot-skill X   0..1, how well the autopilot drives\n"
            "  --level N             level to open (0 is the first; the game starts on 0)\n"
@@ -117,6 +119,16 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
             if (!value(v))
                 return result;
             o.screenshot_path = std::string(v);
+        } else if (arg == "--audio-wav") {
+            if (!value(v))
+                return result;
+            o.audio_wav_path = std::string(v);
+        } else if (arg == "--audio") {
+            if (!value(v))
+                return result;
+            if (v != "none" && v != "default" && v != "loopback")
+                return bad(v);
+            o.audio_device = std::string(v);
         } else if (arg == "--autopilot-skill") {
             if (!value(v))
                 return result;
@@ -208,6 +220,8 @@ std::string CheckRunOutputs(const RunOptions& options) {
     std::string error = check("--report", options.report_path);
     if (error.empty())
         error = check("--screenshot", options.screenshot_path);
+    if (error.empty())
+        error = check("--audio-wav", options.audio_wav_path);
     return error;
 }
 

@@ -20,6 +20,8 @@ struct RunOptions {
     LogLevel log_level = LogLevel::Info;
     std::string report_path;
     std::string screenshot_path;
+    std::string audio_wav_path;  // the headless mix, as a WAV file
+    std::string audio_device;    // "none", "default" or "loopback"; empty: the run's own choice
     bool autopilot = false;
     float autopilot_skill = 1.0f;
     int level = -1;  // -1: the game's own choice

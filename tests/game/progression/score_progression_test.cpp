@@ -363,7 +363,7 @@ TEST_F(Progression, TheFillTakesAboutASecondAndANewRunFinishesItFirst) {
     EXPECT_EQ(score->CurrentRoundScore(), 600);
     EXPECT_EQ(score->ScoreThisRound(), 0);
     EXPECT_EQ(hud.scores.back().base, 0);
-    EXPECT_EQ(audio.LastSound(), "CollectCoin");  // one per step
+    EXPECT_EQ(audio.LastSound(), "CoinCollect");  // one per step
     EXPECT_GE(audio.SoundsRequested(), 55);
     EXPECT_FLOAT_EQ(hud.scores.back().fill, 600.0f / 2500);
 

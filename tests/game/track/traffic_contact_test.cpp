@@ -7,22 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "game/audio/audio_manager.h"
 #include "support/case_name.h"
 #include "traffic_fixture.h"
 
 namespace traffic_test {
 namespace {
-
-class AudioStandIn : public engine::Component, public VehicleAudio {
-public:
-    void UpdateEnginePitch(float) override {}
-    void StopAllEngines() override {}
-    void PlaySoundAtPosition(std::string_view group, engine::Vec3) override {
-        sounds.emplace_back(group);
-    }
-    void CarDeathByFall(engine::Vec3) override {}
-    std::vector<std::string> sounds;
-};
 
 using testing_support::PrintTo;
 
@@ -117,7 +107,7 @@ TEST_F(TrafficContacts, DrivingIntoARockNearThePlayerSmashesItAndARampEndsTheDri
 
 TEST_F(TrafficContacts, TheBurstPlaysBothTemplatesAndRemovesThePlacedTraffic) {
     MakeChain({300});
-    auto& audio = engine::GameObject::Create("Audio").AddComponent<AudioStandIn>();
+    auto& audio = engine::GameObject::Create("Audio").AddComponent<AudioManager>();
     TrafficCar t = MakeTrafficCar(10);
     Place(t, 0, 150);
     auto* burst = t.traffic->GetComponent<TrafficParticleSystem>();
@@ -131,14 +121,17 @@ TEST_F(TrafficContacts, TheBurstPlaysBothTemplatesAndRemovesThePlacedTraffic) {
     EXPECT_EQ(placed.Get(), nullptr);
     // The templates' own burst counts, both at the traffic car.
     EXPECT_EQ(LiveBursts(), (std::vector<int>{30, 30}));
-    EXPECT_EQ(audio.sounds, std::vector<std::string>{"EnvBreakRock"});
+    // The rock break, at the traffic car.
+    ASSERT_EQ(audio.RequestCount(), 1);
+    EXPECT_EQ(audio.RequestAt(0).Group(), "EnvBreakRock");
+    EXPECT_EQ(audio.RequestAt(0).kind, AudioManager::Request::Kind::PlayAt);
     Frames(60);  // their main duration is 0.5 s
     EXPECT_TRUE(LiveBursts().empty());
 }
 
 TEST_F(TrafficContacts, WithoutTemplatesTheTrafficStillGoesSilently) {
     MakeChain({300});
-    auto& audio = engine::GameObject::Create("Audio").AddComponent<AudioStandIn>();
+    auto& audio = engine::GameObject::Create("Audio").AddComponent<AudioManager>();
     TrafficCar t = MakeTrafficCar(10);
     engine::Handle<GObject> placed(t.placed);
 
@@ -147,7 +140,7 @@ TEST_F(TrafficContacts, WithoutTemplatesTheTrafficStillGoesSilently) {
 
     EXPECT_EQ(placed.Get(), nullptr);
     EXPECT_TRUE(LiveBursts().empty());
-    EXPECT_TRUE(audio.sounds.empty());
+    EXPECT_EQ(audio.RequestCount(), 0);
 }
 
 TEST_F(TrafficContacts, ThePlayersCarHittingTrafficBreaksIt) {

@@ -98,3 +98,29 @@ list(LENGTH errors_seen error_count)
 if(NOT error_count EQUAL 1)
     message(FATAL_ERROR "without a display drift should report one error, got: ${err}")
 endif()
+
+# Sound: a headless run mixes through the loopback device into its WAV file; a run without a
+# sound device says why once and plays on silent.
+execute_process(COMMAND ${DRIFT} --headless --frames 120 --seed 3 --data-dir ${OUT}/data
+                        --report ${OUT}/sound.json --audio-wav ${OUT}/mix.wav
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+file(READ ${OUT}/sound.json report)
+string(JSON device GET "${report}" audio device)
+string(JSON missing GET "${report}" audio missing_groups)
+string(JSON clipped GET "${report}" audio clipped_samples)
+file(SIZE ${OUT}/mix.wav wav_size)
+if(NOT rc EQUAL 0 OR NOT device STREQUAL "loopback" OR NOT missing EQUAL 0 OR NOT clipped EQUAL 0
+   OR NOT wav_size EQUAL 384044)
+    message(FATAL_ERROR "headless sound: ${rc}, ${device}, ${missing} missing, ${clipped} clipped, "
+                        "${wav_size} bytes of WAV")
+endif()
+execute_process(COMMAND ${DRIFT} --frames 30 --audio none --data-dir ${OUT}/data
+                        --report ${OUT}/silent.json
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(READ ${OUT}/silent.json report)
+string(JSON device GET "${report}" audio device)
+string(REGEX MATCHALL "No sound device" lines "${out}${err}")
+list(LENGTH lines line_count)
+if(NOT rc EQUAL 0 OR NOT device STREQUAL "none" OR NOT line_count EQUAL 1)
+    message(FATAL_ERROR "a silent run: ${rc}, ${device}, ${line_count} lines: ${out}${err}")
+endif()

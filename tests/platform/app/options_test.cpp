@@ -79,9 +79,10 @@ TEST(RunOptions, OutputsIntoAMissingFolderAreRefusedBeforeTheRun) {
 TEST(RunOptions, HelpListsEveryOption) {
     const std::string help = engine::RunOptionsHelp();
     for (const char* option :
-         {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--log-level", "--report",
-          "--screenshot", "--autopilot", "--autopilot-skill", "--level", "--size", "--fullscreen",
-          "--demo", "--ui-demo", "--debug-overlay", "--quality", "--help"}) {
+         {"--headless",      "--frames",  "--seconds",    "--seed",      "--data-dir",
+          "--log-level",     "--report",  "--screenshot", "--autopilot", "--autopilot-skill",
+          "--level",         "--size",    "--fullscreen", "--demo",      "--ui-demo",
+          "--debug-overlay", "--quality", "--help",       "--audio-wav", "--audio"}) {
         EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
     }
 }
