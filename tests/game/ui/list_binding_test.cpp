@@ -108,6 +108,8 @@ class ListBinding : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         com::kestrune::ui::RegisterBindingTypes();
+        // Item types are found by their registered names.
+        engine::RegisterTypes<RowContext, BadgeContext, StrayContext, TextBinding>();
         templates = &GameObject::Create("Templates");
         templates->SetActive(false);
     }
@@ -447,7 +449,6 @@ TEST_F(PolymorphicList, MappingsAndItemsItCannotUseAreReportedAndSkipped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::LogCapture log;
-        engine::TypeOf<TextBinding>();
         auto& list = MakePolymorphic(c.mappings, c.pooled);
         RowContext& row = Row("r");
         StrayContext stray;
