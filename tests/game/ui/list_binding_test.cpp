@@ -275,6 +275,49 @@ INSTANTIATE_TEST_SUITE_P(, ListBindingKinds,
                                     (std::get<1>(info.param) ? "Pooled" : "Instantiated");
                          });
 
+TEST_F(ListBinding, ReleasingAnItemClearsAPolymorphicListInsideItToo) {
+    // A row whose badges come from a polymorphic list.
+    GameObject& row = Child(*templates, "Row");
+    auto& label = Child(row, "Label").AddComponent<TextBinding>();
+    label.propertyBindingPath.bindingPath = "Name";
+    auto& nested = Child(row, "Badges").AddComponent<UIPolymorphicListBinding>();
+    nested.listBindingPath.bindingPath = "Children";
+    GameObject& leaf = Child(*templates, "Badge");
+    auto& leafLabel = Child(leaf, "Label").AddComponent<TextBinding>();
+    leafLabel.propertyBindingPath.bindingPath = "Name";
+    leaf.AddComponent<UIListItem>()._baseBindings = {&leafLabel};
+    Mapping m;
+    m._typeName = "ui_test.BadgeContext";
+    m._item = leaf.GetComponent<UIListItem>();
+    nested._mappings = {m};
+    row.AddComponent<UIListItem>()._baseBindings = {&label, &nested};
+
+    GameObject& object = GameObject::Create("List");
+    object.SetActive(false);
+    auto& list = object.AddComponent<UIBindingList>();
+    list.listBindingPath.bindingPath = "Rows";
+    list._item = row.GetComponent<UIListItem>();
+    // Pooled: the row object stays, so only the release itself can let the badges go.
+    list._useSimplePooling = true;
+    list._maxPoolCount = 2;
+    object.SetActive(true);
+    Bind(list);
+    RowContext& parent = Row("parent");
+    BadgeContext badge("new");
+    parent._Children.List().Add(&badge);
+    screen._Rows.List().Add(&parent);
+    auto* shownNested = list.GetSceneObjectForContext(&parent)
+                            ->transform()
+                            .Find("Badges")
+                            ->gameObject()
+                            .GetComponent<UIPolymorphicListBinding>();
+    ASSERT_EQ(shownNested->ShownCount(), 1);
+    screen._Rows.List().Remove(&parent);
+    EXPECT_EQ(shownNested->ShownCount(), 0);
+    EXPECT_FALSE(badge._Name.Bound());
+    EXPECT_FALSE(parent._Children.List().Bound());
+}
+
 // ---- Pooling --------------------------------------------------------------------------------
 
 TEST_F(ListBinding, APoolIsUsedInOrderAfterTheListsChildrenAndFromSlotZeroAfterClear) {
