@@ -261,8 +261,13 @@ TEST_P(ListBindingKinds, ReleasingAnItemClearsTheListsInsideItFirst) {
     auto* nested = row->transform().Find("Nested")->gameObject().GetComponent<UIBindingList>();
     ASSERT_EQ(nested->ShownCount(), 2);
     EXPECT_EQ(Shown(nested->gameObject()), (Strings{"leaf1", "leaf2"}));
+    const engine::Handle<UIBindingList> kept(nested);
     screen._Rows.List().Clear();
-    EXPECT_EQ(nested->ShownCount(), 0);
+    // Pooled, the row stays (and its nested list is empty); otherwise it is gone.
+    EXPECT_EQ(static_cast<bool>(kept), pooled());
+    if (UIBindingList* stays = kept.Get()) {
+        EXPECT_EQ(stays->ShownCount(), 0);
+    }
     EXPECT_FALSE(leaf1._Name.Bound());
     EXPECT_FALSE(parent._Children.List().Bound());
 }
