@@ -63,7 +63,17 @@ UiSpace RectTransform::SpaceIn(const Rect& parent_rect, const UiSpace& parent_sp
 
 RectTransform* RectTransform::ParentRectTransform() const {
     const Transform* parent = transform().Parent();
-    return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!parent)
+        return nullptr;
+    // Every screen mapping walks the parents, so this runs a lot: the parent's rectangle is
+    // told by its registered type (a failing dynamic_cast compares type names). Anything
+    // unusual (a derived rectangle, one being destroyed) goes the general way.
+    const auto& components = parent->gameObject().Components();
+    for (const auto& c : components) {
+        if (&c->Type() == &TypeOf<RectTransform>() && !c->IsDestroyRequested())
+            return static_cast<RectTransform*>(c.get());
+    }
+    return parent->gameObject().GetComponent<RectTransform>();
 }
 
 void RectTransform::ParentRectAndSpace(Rect& parent_rect, UiSpace& parent_space) const {
@@ -83,6 +93,11 @@ namespace {
 const Canvas* RootCanvasOn(const RectTransform& rt) {
     if (rt.ParentRectTransform())
         return nullptr;
+    // By registered type first, as for the parent's rectangle above.
+    for (const auto& c : rt.gameObject().Components()) {
+        if (&c->Type() == &TypeOf<Canvas>() && !c->IsDestroyRequested())
+            return static_cast<const Canvas*>(c.get());
+    }
     return rt.gameObject().GetComponent<Canvas>();
 }
 
