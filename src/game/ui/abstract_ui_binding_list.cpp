@@ -44,6 +44,11 @@ void AbstractUIBindingList::Setup() {
             TypeName(), gameObject().name(), _maxPoolCount);
         return;
     }
+    if (_maxPoolCount > kMaxPoolCount) {
+        engine::Log::Error("{0} on '{1}': _maxPoolCount {2} is above {3}; the pool holds {3}",
+                           TypeName(), gameObject().name(), _maxPoolCount, kMaxPoolCount);
+        _maxPoolCount = kMaxPoolCount;
+    }
     pooled_ = true;
 }
 
@@ -103,13 +108,13 @@ void AbstractUIBindingList::MakePool() {
 }
 
 const std::vector<engine::Handle<engine::GameObject>>& AbstractUIBindingList::PoolSceneObject() {
-    if (poolSceneObject.empty() && !UseListItem())
+    if (pooled_ && poolSceneObject.empty() && !UseListItem())
         MakePool();
     return poolSceneObject;
 }
 
 const std::vector<engine::Handle<UIListItem>>& AbstractUIBindingList::PoolListItem() {
-    if (poolListItem.empty() && UseListItem())
+    if (pooled_ && poolListItem.empty() && UseListItem())
         MakePool();
     return poolListItem;
 }

@@ -16,6 +16,9 @@
 // binding calls into game code (a row removed inside its own click) is destroyed at the end of
 // the frame, never under the caller's feet.
 //
+// A pool of fewer than one slot is refused (the list then makes and destroys its items), one of
+// more than kMaxPoolCount is cut to that, both with an error.
+//
 // Changes the list cannot honour are refused with a warning and change nothing: an item that
 // is already shown, Remove or PushToTop of an item not shown, a change without an item (other
 // than Clear), a pool whose every slot is showing an item.
@@ -38,6 +41,9 @@ class AbstractUIBindingList : public UIBaseBinding {
 public:
     AbstractUIBindingList() = default;
     AbstractUIBindingList(const AbstractUIBindingList& other);
+
+    // The largest pool a list makes (its objects are all made at once).
+    static constexpr int kMaxPoolCount = 1000;
 
     // Authored.
     bool _useSimplePooling = false;
@@ -62,7 +68,7 @@ public:
     void InvokeUpdate() { _onUpdated.Invoke(); }
     engine::AuthoredEvent<>& OnUpdated() { return _onUpdated; }
 
-    // The pools, made on first access while empty.
+    // The pools, made on first access while empty (a list that does not pool has none).
     const std::vector<engine::Handle<engine::GameObject>>& PoolSceneObject();
     const std::vector<engine::Handle<UIListItem>>& PoolListItem();
     // Simple pooling is in force (authored, and allowed by the list's kind and pool size).

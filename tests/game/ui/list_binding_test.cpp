@@ -363,6 +363,26 @@ TEST_F(ListBinding, AFullPoolRefusesANewItemInsteadOfTakingAShownObject) {
     EXPECT_EQ(LabelOf(*list.GetSceneObjectForContext(rows[0].get())).text, "a");
 }
 
+TEST_F(ListBinding, PoolSizesOutsideTheirRangeAreReportedAndMadeSafe) {
+    struct Case {
+        int count;
+        bool pooled;
+        int slots;
+    };
+    const Case cases[] = {{0, false, 0}, {-5, false, 0}, {1, true, 1}, {5000, true, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        testing_support::LogCapture log;
+        UIBindingList& list = MakeList(Template::Element, /*pooled*/ true, c.count);
+        list.Add(&Row("a"));
+        EXPECT_EQ(log.CountAt(LogLevel::Error), c.count == 1 ? 0 : 1);
+        EXPECT_EQ(list.Pooled(), c.pooled);
+        EXPECT_EQ(Shown(list.gameObject()), (Strings{"a"}));
+        EXPECT_EQ(static_cast<int>(list.PoolSceneObject().size()), c.slots);
+        engine.DestroyImmediate(list.gameObject());
+    }
+}
+
 // ---- Changes a list cannot honour -----------------------------------------------------------
 
 TEST_F(ListBinding, ChangesForItemsThatAreNotShownAreIgnoredWithAWarning) {
