@@ -15,6 +15,7 @@
 #include "game/rendering/quality_run.h"
 #include "game/road/road_manager.h"
 #include "game/screens/ui_demo_context.h"
+#include "game/screens/ui_demo_lists_context.h"
 #include "game/screens/ui_demo_scene.h"
 #include "game/tools/autopilot.h"
 #include "game/tools/autopilot_shopper.h"
@@ -137,6 +138,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", parsed.error.c_str(), engine::RunOptionsHelp());
         return 2;
     }
+    if (parsed.options.ui_demo && !IsUIDemoPage(parsed.options.ui_demo_page)) {
+        std::fprintf(stderr, "No UI demo page '%s' (pages: lists)\n%s",
+                     parsed.options.ui_demo_page.c_str(), engine::RunOptionsHelp());
+        return 2;
+    }
     if (parsed.options.show_help) {
         std::fputs(engine::RunOptionsHelp(), stdout);
         return 0;
@@ -152,9 +158,11 @@ int main(int argc, char** argv) {
         engine::AnalyticsJournal::SetFolder(context.data_dir);
         if (context.options.ui_demo) {
             RegisterUIDemoTypes();
-            world.RegisterScene("Main", [] {
+            RegisterUIListsDemoTypes();
+            const std::string page = context.options.ui_demo_page;
+            world.RegisterScene("Main", [page] {
                 return engine::SceneBuilder::FromFunction(
-                    [](engine::Scene& scene) { BuildUIDemoScene(scene); });
+                    [page](engine::Scene& scene) { BuildUIDemoScene(scene, page); });
             });
         } else if (context.options.demo) {
             world.RegisterScene(

@@ -1,5 +1,6 @@
 #include "game/ui/binding_types.h"
 
+#include "game/ui/abstract_ui_binding_list.h"
 #include "game/ui/binding_map.h"
 #include "game/ui/binding_path.h"
 #include "game/ui/context.h"
@@ -7,6 +8,8 @@
 #include "game/ui/serialized_value.h"
 #include "game/ui/ui_base_binding.h"
 #include "game/ui/ui_binding.h"
+#include "game/ui/ui_binding_list.h"
+#include "game/ui/ui_polymorphic_list_binding.h"
 #include "game/ui/ui_root_binding.h"
 #include "platform/serialize/component_registry.h"
 
@@ -22,6 +25,10 @@ void RegisterBindingTypes() {
     engine::RegisterComponent<UINameSpace>();
     engine::RegisterComponent<UIProxyBinding>();
     RegisterSerializedValueTypes();
+    engine::RegisterTypes<AbstractUIBindingList, Mapping>();
+    engine::RegisterComponent<UIListItem>();
+    engine::RegisterComponent<UIBindingList>();
+    engine::RegisterComponent<UIPolymorphicListBinding>();
 }
 
 }  // namespace com::kestrune::ui

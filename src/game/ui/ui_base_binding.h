@@ -71,12 +71,15 @@ public:
     // Calls the bound context method when its callback has exactly this shape (these argument
     // types, returning nothing); otherwise does nothing.
     void InvokeCallback() {
-        if (_callback.Is<void>())
+        if (_callback.Is<void>()) {
+            UserActionScope scope;
             _callback.Invoke(nullptr, nullptr);
+        }
     }
     template <class T>
     void InvokeCallback(T value) {
         if (_callback.Is<void, T>()) {
+            UserActionScope scope;
             void* args[] = {&value};
             _callback.Invoke(nullptr, args);
         }
@@ -85,10 +88,15 @@ public:
     template <class T1, class T2>
     void InvokeCallback(T1 value, T2 value2) {
         if (_callback.Is<void, T1, T2>()) {
+            UserActionScope scope;
             void* args[] = {&value, &value2};
             _callback.Invoke(nullptr, args);
         }
     }
+    // True while a binding calls a context method (a user action is being handled): objects
+    // that may be on the caller's stack (a row removed inside its own click) must not be
+    // destroyed at once.
+    static bool InsideUserAction() { return userActionDepth_ > 0; }
 
     // The component's own scene object, fetched once.
     engine::GameObject& CachedGO();
@@ -134,6 +142,15 @@ protected:
     engine::GameObject* _cachedGO = nullptr;
 
 private:
+    struct UserActionScope {
+        UserActionScope() { ++userActionDepth_; }
+        ~UserActionScope() { --userActionDepth_; }
+        UserActionScope(const UserActionScope&) = delete;
+        UserActionScope& operator=(const UserActionScope&) = delete;
+    };
+    // Main thread only, as all of the binding framework.
+    static inline int userActionDepth_ = 0;
+
     friend void holder_notice::Attached(UIBaseBinding&, ContextProperty<void>&);
     friend void holder_notice::Detached(UIBaseBinding&, ContextProperty<void>&);
     friend void holder_notice::Destroyed(UIBaseBinding&, ContextProperty<void>&);

@@ -40,7 +40,7 @@ const char* RunOptionsHelp() {
            "  --size WxH            window size in pixels (default 540x960, at most 8192 a side)\n"
            "  --fullscreen          start full screen\n"
            "  --demo                the renderer's demo scene instead of the game\n"
-           "  --ui-demo             the UI binding demo screen instead of the game\n"
+           "  --ui-demo [PAGE]      the UI binding demo screen instead of the game (PAGE: lists)\n"
            "  --debug-overlay       show the developer overlay (F3 toggles it)\n"
            "  --time-server H[:P]   NTP server for the trusted clock (port 123 by default)\n"
            "  --date-url URL        https address whose date header the clock may read\n"
@@ -76,6 +76,9 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
             o.demo = true;
         } else if (arg == "--ui-demo") {
             o.ui_demo = true;
+            // An optional page name follows; an option does not.
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-')
+                o.ui_demo_page = args[++i];
         } else if (arg == "--debug-overlay") {
             o.debug_overlay = true;
         } else if (arg == "--help" || arg == "-h") {

@@ -33,6 +33,7 @@ struct RunOptions {
     bool debug_overlay = false;  // developer overlay visible from the start (F3 toggles it)
     bool demo = false;           // the renderer's demo scene instead of the game
     bool ui_demo = false;        // the UI binding demo screen instead of the game
+    std::string ui_demo_page;    // which page of it ("" the first; the game names the others)
     bool show_help = false;
     // Network time: an NTP server "host[:port]" and an https address whose date header is read;
     // empty: the tuning asset's (empty in the repository, so nothing is sent).

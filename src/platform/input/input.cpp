@@ -34,6 +34,7 @@ Input& Input::Current() {
 // ---- Feeding -----------------------------------------------------------------------------
 
 void Input::BeginFrame() {
+    wheel_ = glm::vec2(0.0f);
     constexpr std::uint8_t kThisFrame = kDown | kUp;
     for (auto& k : keys_)
         k &= static_cast<std::uint8_t>(~kThisFrame);
@@ -77,6 +78,9 @@ void Input::HandleEvent(const InputEvent& event) {
         case InputEventType::Resize:
             width_ = event.width;
             height_ = event.height;
+            break;
+        case InputEventType::Wheel:
+            wheel_ += event.wheel;
             break;
     }
 }
@@ -258,6 +262,10 @@ int Input::TouchCount() {
 const std::string& Input::TextThisFrame() {
     static const std::string kNone;
     return current_ ? current_->text_ : kNone;
+}
+
+glm::vec2 Input::MouseScrollDelta() {
+    return current_ ? current_->wheel_ : glm::vec2(0.0f);
 }
 
 }  // namespace engine

@@ -69,6 +69,8 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static glm::vec2 MousePosition();
+    // Wheel notches turned this frame (summed): +y away from the player (up), +x right.
+    static glm::vec2 MouseScrollDelta();
 
     static bool GetKey(Key key);
     static bool GetKeyDown(Key key);
@@ -109,6 +111,7 @@ private:
     std::array<std::uint8_t, kMouseButtonCount> buttons_{};
     bool any_down_ = false;
     glm::vec2 position_{0.0f, 0.0f};  // top-left origin, as events carry it
+    glm::vec2 wheel_{0.0f, 0.0f};
     int width_ = 0;
     int height_ = 0;
 

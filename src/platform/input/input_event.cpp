@@ -84,4 +84,12 @@ InputEvent InputEvent::Resized(int width, int height) {
     return e;
 }
 
+InputEvent InputEvent::MouseWheel(glm::vec2 notches) {
+    InputEvent e;
+    e.type = InputEventType::Wheel;
+    e.source = PointerSource::Mouse;
+    e.wheel = notches;
+    return e;
+}
+
 }  // namespace engine

@@ -35,6 +35,7 @@ enum class InputEventType : std::uint8_t {
     KeyUp,
     Text,
     Resize,
+    Wheel,
 };
 
 enum class PointerSource : std::uint8_t { Mouse, Touch };
@@ -58,6 +59,9 @@ struct InputEvent {
     Key key = Key::Unknown;
     bool repeat = false;
 
+    // Wheel: notches turned (trackpads send fractions); +y away from the player (up), +x right.
+    glm::vec2 wheel{0.0f, 0.0f};
+
     // Resize: the new drawable size in pixels.
     int width = 0;
     int height = 0;
@@ -76,6 +80,7 @@ struct InputEvent {
     // Text longer than kMaxTextBytes is cut at the last whole character that fits.
     static InputEvent TextInput(std::string_view utf8);
     static InputEvent Resized(int width, int height);
+    static InputEvent MouseWheel(glm::vec2 notches);
 
 private:
     std::array<char, kMaxTextBytes> text_{};

@@ -171,6 +171,18 @@ bool TranslateSdlEvent(const SDL_Event& event, int window_pixel_width, int windo
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
             return TranslateFinger(event.tfinger, pw, ph, out);
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID)
+                return false;
+            // "Natural" scrolling reports flipped amounts; the engine's are as the wheel turned.
+            const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            const glm::vec2 notches(static_cast<float>(event.wheel.x) * sign,
+                                    static_cast<float>(event.wheel.y) * sign);
+            if (notches.x == 0.0f && notches.y == 0.0f)
+                return false;
+            out = InputEvent::MouseWheel(notches);
+            return true;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             return TranslateKey(event.key, out);

@@ -25,6 +25,8 @@ struct PointerEventData : BaseEventData {
     Vec2 position{0.0f, 0.0f};
     // Movement since the last frame.
     Vec2 delta{0.0f, 0.0f};
+    // Scroll events: how far the wheel asks the content to move, in pixels (+y up).
+    Vec2 scrollDelta{0.0f, 0.0f};
     Vec2 pressPosition{0.0f, 0.0f};
     int button = 0;
     // The object under the pointer (the top-most hit), and the one that got pointer down

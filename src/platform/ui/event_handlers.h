@@ -55,7 +55,7 @@ public:
     virtual ~EndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& event) = 0;
 };
-// Mouse wheel; nothing sends it yet (the input layer drops wheel events), kept for scroll views.
+// Mouse wheel over the object (or its nearest ancestor with a handler); scrollDelta says how far.
 class ScrollHandler {
 public:
     virtual ~ScrollHandler() = default;

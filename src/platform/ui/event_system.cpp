@@ -127,7 +127,18 @@ void EventSystem::Process() {
         ProcessMove();
     if (pressed_ && Input::GetMouseButtonUp(0))
         ProcessRelease(hit_object);
+    if (const Vec2 wheel = Input::MouseScrollDelta(); wheel.x != 0.0f || wheel.y != 0.0f)
+        ProcessScroll(hit_object, wheel);
     ProcessSubmit();
+}
+
+void EventSystem::ProcessScroll(GameObject* hit, Vec2 notches) {
+    PointerEventData& p = pointer_;
+    p.Reset();
+    // Turning the wheel towards the player (down) shows what lies below: the content moves up.
+    p.scrollDelta = -notches * kPixelsPerWheelNotch;
+    ui_events::ExecuteHierarchy<ScrollHandler>(hit, [&](ScrollHandler& h) { h.OnScroll(p); });
+    p.scrollDelta = Vec2(0.0f);
 }
 
 void EventSystem::ProcessHover(GameObject* hit) {

@@ -20,6 +20,7 @@
 //     pressed one, the press gets pointer up and no click follows;
 //   - release: pointer up on the pressed object, click when released over the same object
 //     without a drag, end drag on the drag target;
+//   - mouse wheel: scroll on the object under the pointer (bubbling);
 //   - Return or Space: submit on the selected object (bubbling).
 // Events are delivered in that order within a frame, so a press and release in one frame is a
 // click. The hit test runs when the pointer moves, presses or releases; a pointer at rest keeps
@@ -72,6 +73,9 @@ public:
     // Sends deselect to the old and select to the new object.
     void SetSelectedGameObject(GameObject* object);
 
+    // Pixels one wheel notch scrolls.
+    static constexpr float kPixelsPerWheelNotch = 40.0f;
+
     float dragThreshold() const { return drag_threshold_; }
     void SetDragThreshold(float pixels) { drag_threshold_ = pixels; }
 
@@ -89,6 +93,7 @@ private:
     void ProcessMove();
     void ProcessHover(GameObject* hit);
     void ProcessSubmit();
+    void ProcessScroll(GameObject* hit, Vec2 notches);
 
     static inline EventSystem* current_ = nullptr;
     Engine& engine_;

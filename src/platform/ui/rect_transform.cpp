@@ -63,13 +63,22 @@ UiSpace RectTransform::SpaceIn(const Rect& parent_rect, const UiSpace& parent_sp
 
 RectTransform* RectTransform::ParentRectTransform() const {
     const Transform* parent = transform().Parent();
-    return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!parent)
+        return nullptr;
+    // Every screen mapping walks the parents, so this runs a lot: the parent's rectangle is
+    // told by its registered type (a failing dynamic_cast compares type names). Anything
+    // unusual (a derived rectangle, one being destroyed) goes the general way.
+    const auto& components = parent->gameObject().Components();
+    for (const auto& c : components) {
+        if (&c->Type() == &TypeOf<RectTransform>() && !c->IsDestroyRequested())
+            return static_cast<RectTransform*>(c.get());
+    }
+    return parent->gameObject().GetComponent<RectTransform>();
 }
 
 void RectTransform::ParentRectAndSpace(Rect& parent_rect, UiSpace& parent_space) const {
     if (RectTransform* parent = ParentRectTransform()) {
-        parent_rect = parent->rect();
-        parent_space = parent->ScreenSpace();
+        parent->RectAndSpace(parent_rect, parent_space);
         return;
     }
     // A root: the screen at scale 1. (A canvas's own rect is handled in rect() and
@@ -84,37 +93,51 @@ namespace {
 const Canvas* RootCanvasOn(const RectTransform& rt) {
     if (rt.ParentRectTransform())
         return nullptr;
+    // By registered type first, as for the parent's rectangle above.
+    for (const auto& c : rt.gameObject().Components()) {
+        if (&c->Type() == &TypeOf<Canvas>() && !c->IsDestroyRequested())
+            return static_cast<const Canvas*>(c.get());
+    }
     return rt.gameObject().GetComponent<Canvas>();
 }
 
 }  // namespace
 
-Rect RectTransform::rect() const {
+// One walk up the parents gives both: asking each parent for its rect and its space apart
+// would walk the chain twice per level, doubling the work with every level of depth.
+void RectTransform::RectAndSpace(Rect& own_rect, UiSpace& own_space) const {
     if (const Canvas* canvas = RootCanvasOn(*this)) {
         const Vec2 size = canvas->CanvasSize();
-        return Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+        const float f = canvas->scaleFactor();
+        own_rect = Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+        own_space = UiSpace{pivot_ * size * f, Vec2(f, f)};
+        return;
     }
     Rect parent_rect;
     UiSpace parent_space;
     ParentRectAndSpace(parent_rect, parent_space);
-    return RectIn(parent_rect);
+    own_rect = RectIn(parent_rect);
+    own_space = SpaceIn(parent_rect, parent_space);
+}
+
+Rect RectTransform::rect() const {
+    Rect r;
+    UiSpace s;
+    RectAndSpace(r, s);
+    return r;
 }
 
 UiSpace RectTransform::ScreenSpace() const {
-    if (const Canvas* canvas = RootCanvasOn(*this)) {
-        const float f = canvas->scaleFactor();
-        const Vec2 size = canvas->CanvasSize();
-        return UiSpace{pivot_ * size * f, Vec2(f, f)};
-    }
-    Rect parent_rect;
-    UiSpace parent_space;
-    ParentRectAndSpace(parent_rect, parent_space);
-    return SpaceIn(parent_rect, parent_space);
+    Rect r;
+    UiSpace s;
+    RectAndSpace(r, s);
+    return s;
 }
 
 void RectTransform::GetWorldCorners(std::array<Vec2, 4>& corners) const {
-    const Rect r = rect();
-    const UiSpace s = ScreenSpace();
+    Rect r;
+    UiSpace s;
+    RectAndSpace(r, s);
     corners[0] = s.ToScreen(Vec2(r.x, r.y));
     corners[1] = s.ToScreen(Vec2(r.x, r.y + r.height));
     corners[2] = s.ToScreen(Vec2(r.x + r.width, r.y + r.height));

@@ -66,6 +66,8 @@ public:
     // The parent rectangle (in the parent's units, relative to the parent's pivot) and the
     // parent's mapping to the screen.
     void ParentRectAndSpace(Rect& parent_rect, UiSpace& parent_space) const;
+    // This rectangle (as rect()) and its mapping to the screen (as ScreenSpace()) together.
+    void RectAndSpace(Rect& own_rect, UiSpace& own_space) const;
     // This object's mapping to the screen.
     UiSpace ScreenSpace() const;
     // Screen-pixel corners: bottom-left, top-left, top-right, bottom-right.

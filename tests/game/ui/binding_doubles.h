@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/ui/abstract_ui_binding_list.h"
 #include "game/ui/binding_map.h"
 #include "game/ui/context.h"
 #include "game/ui/context_list.h"
@@ -166,17 +167,22 @@ public:
 
 // ---- List bindings ---------------------------------------------------------------------------
 
-// Stands in for the list bindings' common base, which the binding map recognises by its full
-// name "com.kestrune.ui.AbstractUIBindingList".
-class AbstractUIBindingList : public UIBaseBinding {
+// A list binding that makes no objects: the tests below look only at the codes it receives.
+class CodeOnlyList : public com::kestrune::ui::AbstractUIBindingList {
 public:
-    static void Reflect(engine::TypeBuilder<AbstractUIBindingList>& t) {
-        t.Name("AbstractUIBindingList").Namespace("com.kestrune.ui").Base<UIBaseBinding>();
+    com::kestrune::ui::UIListItem* CreateListItemInstance(IContext*) override { return nullptr; }
+    engine::GameObject* CreateSceneObjectInstance(IContext*) override { return nullptr; }
+    bool UseListItem() const override { return false; }
+
+    static void Reflect(engine::TypeBuilder<CodeOnlyList>& t) {
+        t.Name("CodeOnlyList")
+            .Namespace("ui_test")
+            .Base<com::kestrune::ui::AbstractUIBindingList>();
     }
 };
 
 // Records the change codes it receives.
-class ListRecorder : public AbstractUIBindingList {
+class ListRecorder : public CodeOnlyList {
 public:
     struct Change {
         int code;
@@ -192,18 +198,18 @@ public:
     }
 
     static void Reflect(engine::TypeBuilder<ListRecorder>& t) {
-        t.Name("ListRecorder").Namespace("ui_test").Base<AbstractUIBindingList>();
+        t.Name("ListRecorder").Namespace("ui_test").Base<CodeOnlyList>();
         t.Method("Apply", &ListRecorder::Apply).Marker<UIBindableListAttribute>();
     }
 };
 
 // A list method returning a value: the callback cannot be made.
-class ReturningListBinding : public AbstractUIBindingList {
+class ReturningListBinding : public CodeOnlyList {
 public:
     int Apply(int, IContext*) { return 0; }
 
     static void Reflect(engine::TypeBuilder<ReturningListBinding>& t) {
-        t.Name("ReturningListBinding").Namespace("ui_test").Base<AbstractUIBindingList>();
+        t.Name("ReturningListBinding").Namespace("ui_test").Base<CodeOnlyList>();
         t.Method("Apply", &ReturningListBinding::Apply).Marker<UIBindableListAttribute>();
     }
 };

@@ -94,6 +94,26 @@ TEST(RunOptions, QualityIsLeftToTheGameUnlessAsked) {
               std::optional<bool>(false));
 }
 
+TEST(RunOptions, TheUiDemoTakesAnOptionalPageButNeverAnOption) {
+    const struct {
+        std::vector<std::string> args;
+        std::string page;
+        bool headless;
+    } cases[] = {
+        {{"--ui-demo"}, "", false},
+        {{"--ui-demo", "lists"}, "lists", false},
+        {{"--ui-demo", "--headless"}, "", true},
+        {{"--headless", "--ui-demo", "lists", "--frames", "3"}, "lists", true},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseRunOptions(c.args);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        EXPECT_TRUE(r.options.ui_demo);
+        EXPECT_EQ(r.options.ui_demo_page, c.page);
+        EXPECT_EQ(r.options.headless, c.headless);
+    }
+}
+
 TEST(RunOptions, DefaultsOpenAPortraitWindow) {
     auto r = ParseRunOptions({});
     EXPECT_FALSE(r.options.headless);

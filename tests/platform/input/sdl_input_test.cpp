@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/input/input.h"
 #include "sdl_events.h"
 
 namespace {
@@ -184,9 +185,46 @@ TEST(SdlTranslation, OnlyTheSizeChangeOfTheWindowIsKept) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_TRUE(Dropped(quit));
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    EXPECT_TRUE(Dropped(wheel));
+}
+
+TEST(SdlTranslation, TheWheelBecomesNotchesAsTurnedAndTouchMadeWheelsAreDropped) {
+    struct Case {
+        int x, y;
+        Uint32 direction, which;
+        bool kept;
+        glm::vec2 notches;
+    };
+    const Case cases[] = {
+        {0, 1, SDL_MOUSEWHEEL_NORMAL, 0, true, {0, 1}},
+        {0, -2, SDL_MOUSEWHEEL_NORMAL, 0, true, {0, -2}},
+        {1, 0, SDL_MOUSEWHEEL_NORMAL, 0, true, {1, 0}},
+        {0, 1, SDL_MOUSEWHEEL_FLIPPED, 0, true, {0, -1}},
+        {0, 1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID, false, {0, 0}},
+        {0, 0, SDL_MOUSEWHEEL_NORMAL, 0, false, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " dir " << c.direction);
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.x = c.x;
+        wheel.wheel.y = c.y;
+        wheel.wheel.direction = c.direction;
+        wheel.wheel.which = c.which;
+        InputEvent out;
+        ASSERT_EQ(TranslateSdlEvent(wheel, 800, 600, out), c.kept);
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(out.type, engine::InputEventType::Wheel);
+        EXPECT_EQ(out.wheel, c.notches);
+        // The frame's amount is the sum of its events, gone the next frame.
+        engine::Input input(800, 600);
+        input.BeginFrame();
+        input.HandleEvent(out);
+        input.HandleEvent(out);
+        EXPECT_EQ(engine::Input::MouseScrollDelta(), 2.0f * c.notches);
+        input.BeginFrame();
+        EXPECT_EQ(engine::Input::MouseScrollDelta(), glm::vec2(0.0f));
+    }
 }
 
 TEST(InputEventText, LongTextIsCutBetweenCharacters) {

@@ -306,7 +306,7 @@ void ScrollRect::OnEndDrag(PointerEventData& event) {
 }
 
 void ScrollRect::OnScroll(PointerEventData& event) {
-    Scroll(event.delta);
+    Scroll(event.scrollDelta);
 }
 
 }  // namespace engine

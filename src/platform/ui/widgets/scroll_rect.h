@@ -84,7 +84,7 @@ public:
     void OnBeginDrag(PointerEventData& event) override;
     void OnDrag(PointerEventData& event) override;
     void OnEndDrag(PointerEventData& event) override;
-    // The event's delta carries the wheel movement.
+    // The event's scrollDelta carries the wheel movement.
     void OnScroll(PointerEventData& event) override;
 
     static void Reflect(TypeBuilder<ScrollRect>& t);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/scroll_rect.h"
@@ -61,6 +62,17 @@ TEST_F(ScrollRectTest, NormalizedPositionRoundTrips) {
     scroll->SetNormalizedPosition({0.7f, 0.75f});
     EXPECT_NEAR(Y(), 100, 1e-3f);
     EXPECT_EQ(content->anchoredPosition().x, 0.0f);
+}
+
+TEST_F(ScrollRectTest, TheWheelOverTheViewScrollsItAndElsewhereNothing) {
+    MoveTo({200, 200});
+    Frame(engine::InputEvent::MouseWheel({0, -1}));  // towards the player: show what is below
+    EXPECT_NEAR(Y(), engine::EventSystem::kPixelsPerWheelNotch, 1e-3f);
+    Frame(engine::InputEvent::MouseWheel({0, 0.5f}));
+    EXPECT_NEAR(Y(), engine::EventSystem::kPixelsPerWheelNotch * 0.5f, 1e-3f);
+    MoveTo({600, 500});
+    Frame(engine::InputEvent::MouseWheel({0, -3}));
+    EXPECT_NEAR(Y(), engine::EventSystem::kPixelsPerWheelNotch * 0.5f, 1e-3f);
 }
 
 TEST_F(ScrollRectTest, DraggingMovesTheContentWithThePointer) {
