@@ -12,6 +12,7 @@
 #include "game/game/level_config.h"
 #include "game/progression/score_progression_system.h"
 #include "game/road/road_manager.h"
+#include "game/screens/screen_bindings.h"
 #include "game/screens/ui_demo_context.h"
 #include "game/screens/ui_demo_scene.h"
 #include "game/tools/autopilot.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
         engine::RegisterUiWidgetTypes();
         engine::RegisterPhysicsTypes();
         RegisterGameTypes();
+        RegisterScreenBindingTypes();
         engine::Engine& world = context.engine;
         engine::AnalyticsJournal::SetFolder(context.data_dir);
         if (context.options.ui_demo) {
