@@ -18,6 +18,7 @@
 #include "game/tools/autopilot.h"
 #include "game/tools/autopilot_shopper.h"
 #include "game/tools/run_statistics.h"
+#include "game/tools/screen_tools.h"
 #include "game/vehicle/car.h"
 #include "game/vehicle/car_controller.h"
 #include "platform/analytics/analytics_journal.h"
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+        if (const int code = InstallScreenTools(context); code != 0)
+            return code;
         world.LoadScene(0);
         if (!context.options.demo && !context.options.ui_demo) {
             engine::GameObject& statistics = engine::GameObject::Create("RunStatistics");

@@ -114,6 +114,13 @@ void DriftUIBinding::LoadLayouts() {
             engine::Log::Error("DriftUIBinding: the screen layout '{0}' could not be loaded", name);
             continue;
         }
+        // Known by the layout's own root name (not the copy's), which input scripts use.
+        const std::string& copied = root->name();
+        constexpr std::string_view kClone = "(Clone)";
+        if (copied.size() > kClone.size() &&
+            copied.compare(copied.size() - kClone.size(), kClone.size(), kClone) == 0) {
+            root->SetName(copied.substr(0, copied.size() - kClone.size()));
+        }
         auto* binding = root->GetComponent<com::kestrune::ui::UIRootBinding>();
         if (!binding) {
             engine::Log::Error("DriftUIBinding: the screen layout '{0}' has no UIRootBinding",

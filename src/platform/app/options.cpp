@@ -39,6 +39,8 @@ const char* RunOptionsHelp() {
            "  --demo                the renderer's demo scene instead of the game\n"
            "  --ui-demo             the UI binding demo screen instead of the game\n"
            "  --debug-overlay       show the developer overlay (F3 toggles it)\n"
+           "  --input-script FILE   replay taps, drags and keys from a JSON script, then quit\n"
+           "  --save-preset FILE    write the saved keys of a JSON file before the game starts\n"
            "  --help                this text\n";
 }
 
@@ -126,6 +128,12 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
                 return result;
             if (!ParseNumber(v, o.level) || o.level < 0)
                 return bad(v);
+        } else if (arg == "--input-script" || arg == "--save-preset") {
+            if (!value(v))
+                return result;
+            if (v.empty())
+                return bad(v);
+            (arg == "--input-script" ? o.input_script : o.save_preset) = std::string(v);
         } else if (arg == "--size") {
             if (!value(v))
                 return result;

@@ -30,6 +30,8 @@ struct RunOptions {
     bool demo = false;           // the renderer's demo scene instead of the game
     bool ui_demo = false;        // the UI binding demo screen instead of the game
     bool show_help = false;
+    std::string input_script;  // JSON steps replayed as finger input (the game reads it)
+    std::string save_preset;   // JSON of store keys written before the game starts
 };
 
 // Larger windows or offscreen frames than this are refused: no phone or desktop GPU renders them.
