@@ -18,7 +18,7 @@ GOLD = "#F5C542"
 GOLD_DARK = "#B8902A"
 ACCENT = "#D8383A"
 DISABLED = "#5A6070"
-TOP_HUD = 340  # the HUD's top bar and progress bar take this much of the top
+TOP_HUD = 380  # the HUD's top bar, progress bar and its caption take this much of the top
 
 
 def rect(amin=(0, 0), amax=(1, 1), pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
@@ -201,13 +201,13 @@ def hud():
 
 
 def main_menu():
-    heading = obj("Heading", [rect((0.5, 0.8), (0.5, 0.8), (0, 0), (900, 160)),
+    heading = obj("Heading", [rect((0.5, 0.82), (0.5, 0.82), (0, 0), (900, 140)),
                               visible("MenuHeadingVisibleBinding")], [
         obj("Title", [stretch(), visible("HeadingAnimationIndex", 0)], [
             text("Name", rect((0, 0.3), (1, 1)), "DRIFT", 150),
             text("Tagline", rect((0, 0), (1, 0.3)), "THE ENDLESS ROAD", 40, GOLD),
         ], active=False)])
-    info = obj("LevelInfo", [rect((0.5, 0.4), (0.5, 0.4), (0, 0), (860, 250)),
+    info = obj("LevelInfo", [rect((0.5, 0.36), (0.5, 0.36), (0, 0), (860, 230)),
                              visible("ProgressBarVisibleBinding")], [
         obj("Panel", [stretch(), image(SLATE), visible("LevelInfoFade", 0)], [
             text("Number", rect((0, 1), (0.5, 1), (30, -18), (-30, 60), (0, 1)), "LEVEL 1", 52,
@@ -245,14 +245,14 @@ def main_menu():
                extra=[visible("GarageButtonAnimation", 0)], active=False, label_size=48,
                children=[badge("NewCar", "NewCarAvailableBinding", "NEW!", (20, 30))]),
     ])
-    middle = obj("Middle", [stretch(top=TOP_HUD, bottom=260)], [heading, info, settings])
+    middle = obj("Middle", [stretch(top=TOP_HUD, bottom=250)], [heading, info, settings])
     content = [obj("Menu", [stretch(), visible("MainMenuVisibleBinding")], [middle, buttons])]
     return root("MainMenu", 20, "MainMenu", content)
 
 
 def upgrade_card(name, x, title, current, current_fmt, nxt, nxt_fmt, price, alpha, method,
                  seam):
-    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (x, 0), (470, 250)), image(SLATE)], [
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (x, 0), (470, 240)), image(SLATE)], [
         text("Title", rect((0, 1), (1, 1), (0, -14), (-30, 44), (0.5, 1)), title, 34, MUTED),
         text("Current", rect((0, 0.5), (0.45, 0.5), (20, 20), (-20, 70)), "", 56,
              binding=bind_text(current, current_fmt)),
@@ -272,16 +272,16 @@ def upgrade_card(name, x, title, current, current_fmt, nxt, nxt_fmt, price, alph
 
 
 def results():
-    score = obj("ScoreGroup", [rect((0.5, 0.8), (0.5, 0.8), (0, 0), (900, 230)), image(SLATE),
+    score = obj("ScoreGroup", [rect((0.5, 0.84), (0.5, 0.84), (0, 0), (900, 190)), image(SLATE),
                                visible("ScoreGroupFadeAnimation", 0)], [
-        text("Title", rect((0, 1), (1, 1), (0, -14), (-40, 50), (0.5, 1)), "RUN OVER", 44, MUTED),
+        text("Title", rect((0, 1), (1, 1), (0, -10), (-40, 46), (0.5, 1)), "RUN OVER", 40, MUTED),
         text("Score", rect((0, 0), (0.62, 1), (20, -10), (-40, -80)), "0", 110,
              binding=bind_text("ScoreEarned")),
         crown_icon("Crown", rect((0.62, 0.5), (0.62, 0.5), (10, -20), (60, 60), (0, 0.5))),
         text("Coins", rect((0.62, 0), (1, 1), (45, -10), (-110, -80)), "0", 80, GOLD,
              "MiddleLeft", binding=bind_text("CurrentCoin", "+{0}")),
     ], active=False)
-    upgrades = obj("UpgradeGroup", [rect((0.5, 0.47), (0.5, 0.47), (0, 0), (980, 250)),
+    upgrades = obj("UpgradeGroup", [rect((0.5, 0.49), (0.5, 0.49), (0, 0), (980, 240)),
                                     visible("UpgradeFadeGroupAnimation", 0)], [
         upgrade_card("ScoreUpgrade", -250, "SCORE MULTIPLIER", "CurrentScoreMultiplier", "x{0}",
                      "NextScoreMultiplier", "x{0}", "ScoreUpgradePrice", "ScoreButtonAvailable",

@@ -77,6 +77,22 @@ bool InputScript::Parse(const std::string& json_text, std::string& error) {
         error = "expected {\"steps\": [...]}";
         return false;
     }
+    hasSafeAreaInset = false;
+    if (root.contains("safeAreaInset")) {
+        const nlohmann::json& inset = root["safeAreaInset"];
+        bool ok = inset.is_array() && inset.size() == 4;
+        for (std::size_t i = 0; ok && i < 4; ++i) {
+            ok = inset[i].is_number() && inset[i].get<float>() >= 0 && inset[i].get<float>() < 0.4f;
+            if (ok)
+                safeAreaInset[i] = inset[i].get<float>();
+        }
+        if (!ok) {
+            error =
+                "safeAreaInset: expected four fractions from 0 to 0.4 (left, top, right, bottom)";
+            return false;
+        }
+        hasSafeAreaInset = true;
+    }
     int index = 0;
     for (const nlohmann::json& j : root["steps"]) {
         ++index;

@@ -16,7 +16,9 @@
 //     {"do": "wait_visible", "path": "Hud/SafeArea/Hud/Tutorial", "timeout": 5},
 //     {"do": "sleep", "seconds": 2}]}
 //
-// Points are fractions of the screen from its top-left corner. States: Loading (the loading
+// A top-level "safeAreaInset": [left, top, right, bottom] (fractions of the screen) narrows the
+// safe area as a notch or rounded corners would. Points are fractions of the screen from its
+// top-left corner. States: Loading (the loading
 // screen shows), MainMenu, InGame, Running (in game and the car moving), DeathScreen. A step
 // may carry a "name". Tapping an object that is hidden, disabled or covered, or a wait that
 // times out, fails the script: the step is logged as an error, kept as FailedStep() and the game
@@ -50,6 +52,10 @@ public:
     // Reads a script; false with `error` naming the step and what is wrong.
     bool Parse(const std::string& json_text, std::string& error);
     bool Load(const std::string& file, std::string& error);
+
+    // The safe area's inset asked for by the script, if any (left, top, right, bottom).
+    bool hasSafeAreaInset = false;
+    float safeAreaInset[4] = {0, 0, 0, 0};
 
     // Where screenshots go (a relative file name is taken from this folder), and how they are
     // saved (the runner's window).

@@ -12,6 +12,7 @@
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/ui/canvas.h"
 
 int CountUnboundUiComponents() {
     engine::Engine* world = engine::Engine::CurrentOrNull();
@@ -50,6 +51,14 @@ int InstallScreenTools(engine::AppContext& context) {
         if (!script->Load(options.input_script, error)) {
             engine::Log::Error("--input-script {0}", error);
             return 2;
+        }
+        if (script->hasSafeAreaInset && context.window) {
+            const float w = static_cast<float>(context.window->PixelWidth());
+            const float h = static_cast<float>(context.window->PixelHeight());
+            const float* inset = script->safeAreaInset;  // left, top, right, bottom
+            engine::SafeArea::SetOverride(engine::Rect{inset[0] * w, inset[3] * h,
+                                                       w * (1 - inset[0] - inset[2]),
+                                                       h * (1 - inset[1] - inset[3])});
         }
         script->screenshotFolder = context.data_dir;
         engine::Window* window = context.window;
