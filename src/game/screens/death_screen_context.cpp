@@ -206,6 +206,7 @@ engine::Routine DeathScreenContext::CoinCountRoutine() {
 }
 
 engine::Routine DeathScreenContext::ScoreCountRoutine() {
+    counting_ = true;
     co_await engine::waits::kHalfSecond;
     // The score system writes whole numbers; any other value still ends at its whole part.
     const std::int64_t target = screen_counts::WholeTarget(scoreEarnedThisRound);

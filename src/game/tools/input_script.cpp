@@ -208,6 +208,7 @@ void InputScript::Next() {
 void InputScript::Fail(const std::string& why) {
     const Step& step = steps_[current_];
     failed_ = step.label;
+    failure_ = why;
     engine::Log::Error("Input script {0} failed: {1}", step.label, why);
     finished_ = true;
     if (engine::Engine* world = engine::Engine::CurrentOrNull())
@@ -327,6 +328,7 @@ void InputScript::EndOfFrame() {
         engine::Log::Info("Input script: screenshot {0}", pendingShot_);
     } else if (!finished_) {
         failed_ = "screenshot " + pendingShot_;
+        failure_ = "could not be saved";
         engine::Log::Error("Input script: the screenshot {0} could not be saved", pendingShot_);
         finished_ = true;
         if (engine::Engine* world = engine::Engine::CurrentOrNull())

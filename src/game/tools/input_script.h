@@ -71,6 +71,8 @@ public:
     std::size_t CurrentStep() const { return current_; }
     bool Finished() const { return finished_; }
     const std::string& FailedStep() const { return failed_; }
+    // Why it failed ("cannot tap: disabled", ...).
+    const std::string& Failure() const { return failure_; }
     std::int64_t Taps() const { return taps_; }
     std::int64_t Screenshots() const { return screenshots_; }
 
@@ -88,6 +90,7 @@ private:
     bool finished_ = false;
     bool quitAsked_ = false;
     std::string failed_;
+    std::string failure_;
     std::string pendingShot_;
     engine::Vec2 fingerAt_{0.0f, 0.0f};
     std::int64_t taps_ = 0;

@@ -76,6 +76,7 @@ int InstallScreenTools(engine::AppContext& context) {
         r.Set("ui.unbound", CountUnboundUiComponents());
         r.Set("script.failed_step", script ? script->FailedStep() : std::string());
         if (script) {
+            r.Set("script.failure", script->Failure());
             r.Set("script.steps_done", static_cast<std::int64_t>(script->CurrentStep()));
             r.Set("script.taps", script->Taps());
             r.Set("script.screenshots", script->Screenshots());
