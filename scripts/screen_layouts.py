@@ -120,16 +120,16 @@ def crown_icon(name, r):
                [obj("Shine", [rect((0.25, 0.5), (0.55, 0.8)), image("#FFE58A", "ui/sprites/circle")])])
 
 
-def root(name, order, namespace, content):
+def root(name, order, namespace, content, full_screen=()):
+    # `full_screen` children cover the whole canvas (backdrops); the rest stays in the safe area.
     return {"object": obj(name, [
         {"type": "RectTransform"},
         {"type": "Canvas", "fields": {"sortingOrder": order}},
         {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920],
                                             "matchWidthOrHeight": 0.5}},
-        {"type": "UIRootBinding"}],
-        [obj("SafeArea", [stretch(), {"type": "SafeAreaFitter"},
-                          {"type": "UINameSpace", "fields": {"_nameSpace": namespace}}],
-             content)])}
+        {"type": "UIRootBinding"},
+        {"type": "UINameSpace", "fields": {"_nameSpace": namespace}}],
+        list(full_screen) + [obj("SafeArea", [stretch(), {"type": "SafeAreaFitter"}], content)])}
 
 
 def hud():
@@ -182,8 +182,7 @@ def hud():
                                image("#F5C542EE"), visible("VisibleLevelBeat")], [
         text("Label", stretch(10, 10, 20, 20), "LEVEL COMPLETE!", 84, SLATE_SOLID)],
         active=False)
-    tutorial = obj("Tutorial", [stretch(), image("#10141C99", sprite=None),
-                                visible("TutorialFadeAnimation", 1, "NotEqual")], [
+    tutorial = obj("Tutorial", [stretch(), visible("TutorialFadeAnimation", 1, "NotEqual")], [
         obj("Hand", [rect((0.5, 0.3), (0.5, 0.3), (0, 0), (150, 150)),
                      image("#FFFFFFDD", "ui/sprites/circle")]),
         text("Left", rect((0.5, 0.3), (0.5, 0.3), (-200, 0), (120, 120)), "<", 110),
@@ -197,7 +196,10 @@ def hud():
     ], active=False)
     content = [obj("Hud", [stretch(), visible("GameVisibleBinding")],
                    [top, progress, banner, tutorial])]
-    return root("Hud", 10, "GameContext", content)
+    # The tutorial's dim reaches the screen's edges; like the rest of the HUD it takes no taps.
+    dim = obj("TutorialDim", [stretch(), image("#10141C99", sprite=None),
+                              visible("TutorialFadeAnimation", 1, "NotEqual")], active=False)
+    return root("Hud", 10, "GameContext", content, [dim])
 
 
 def main_menu():
@@ -308,12 +310,16 @@ def results():
     background = obj("Background", [stretch(), image("#10141CAA", sprite=None, raycast=True),
                                     visible("BackgroundFadeAnimation", 0)], active=False)
     body = obj("Body", [stretch(top=TOP_HUD, bottom=40)], [score, upgrades, buttons, settings])
-    content = [obj("Results", [stretch(), visible("DeathScreenVisibleBinding")],
-                   [background, body], active=False)]
-    return root("Results", 30, "DeathScreenContext", content)
+    content = [obj("Results", [stretch(), visible("DeathScreenVisibleBinding")], [body],
+                   active=False)]
+    # The dim behind the results reaches the screen's edges, notch or not.
+    backdrop = obj("Backdrop", [stretch(), visible("DeathScreenVisibleBinding")], [background],
+                   active=False)
+    return root("Results", 30, "DeathScreenContext", content, [backdrop])
 
 
 def loading():
+    # Over the whole screen, safe area or not, so no tap reaches anything while it shows.
     content = [obj("Loading", [stretch(), image(SLATE_SOLID, sprite=None, raycast=True),
                                visible("LoadingScreenVisible")], [
         text("Title", rect((0.5, 0.55), (0.5, 0.55), (0, 0), (900, 200)), "DRIFT", 150),
@@ -321,7 +327,7 @@ def loading():
              44, MUTED, bold=False),
     ])]
     # Above every other screen, so it takes every tap while it shows.
-    return root("Loading", 100, "LoadingScreenContext", content)
+    return root("Loading", 100, "LoadingScreenContext", [], content)
 
 
 def main():

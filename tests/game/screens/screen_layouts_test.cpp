@@ -181,7 +181,7 @@ TEST_F(Layouts, EveryNameBindsToItsOwnScreensContext) {
 TEST_F(Layouts, TheLoadingScreenTakesEveryTapAndTheMenuOffersOnlyStartOnTheFirstPlay) {
     engine::RaycastResult hit;
     ASSERT_TRUE(events->Raycast({270, 480}, hit));
-    EXPECT_NE(FindUiPath("Loading"), nullptr);
+    EXPECT_NE(FindUiPath("Loading/Loading"), nullptr);
     EXPECT_EQ(hit.object->name(), "Loading");
     LoadDone();
     Seconds(1);
