@@ -188,11 +188,6 @@ void Autopilot::Drive() {
         return;
     const float y = static_cast<float>(height) * 0.75f;
 
-    if (release_next_) {
-        Release();
-        release_next_ = false;
-        return;
-    }
     DriftUIBinding* menu = DriftUIBinding::Instance();
     Car* car = Car::Instance();
     const bool driving = menu && menu->CurrentMenuState() == DriftUIBinding::MenuState::InGame;

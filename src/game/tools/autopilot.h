@@ -60,7 +60,6 @@ private:
     engine::Random random_;
     LaneScanner scanner_;
     bool finger_down_ = false;
-    bool release_next_ = false;
     float finger_x_ = 0;
     float lane_target_ = 0;
     int wander_lane_ = 1;
