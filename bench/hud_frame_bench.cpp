@@ -13,6 +13,7 @@
 #include "game/game/game.h"
 #include "game/game/game_types.h"
 #include "game/progression/progression_fixture.h"
+#include "game/screens/death_screen_context.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/screen_bindings.h"
@@ -128,6 +129,32 @@ void BM_HudHolderWrites(benchmark::State& state) {
         static_cast<double>(allocations.Allocations()) / static_cast<double>(frames);
 }
 BENCHMARK(BM_HudHolderWrites)->Unit(benchmark::kMicrosecond);
+
+// A run's end and the next start as the screens see them: the results come in and count, then
+// start leaves them for the next run (the score system's own run end included).
+void BM_ResultsAndNextRun(benchmark::State& state) {
+    RunningHud screen;
+    Game* game = Game::Instance();
+    auto cycle = [&] {
+        game->GameEnded();
+        for (int i = 0; i < 200; ++i)
+            screen.Frame();
+        screen.menu->GetDeathScreenContext()->StartButtonPressed();
+        for (int i = 0; i < 120; ++i)
+            screen.Frame();
+    };
+    cycle();
+    cycle();
+    testing_support::AllocationWindow allocations;
+    std::int64_t cycles = 0;
+    for (auto _ : state) {
+        cycle();
+        ++cycles;
+    }
+    state.counters["allocations_per_cycle"] =
+        static_cast<double>(allocations.Allocations()) / static_cast<double>(cycles);
+}
+BENCHMARK(BM_ResultsAndNextRun)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
