@@ -135,14 +135,14 @@ def root(name, order, namespace, content, full_screen=()):
 def hud():
     top = obj("TopBar", [rect((0, 1), (1, 1), (0, 0), (0, 250), (0.5, 1)),
                          visible("GroupFadeAnimation", 0)], [
-        obj("Score", [rect((0.5, 1), (0.5, 1), (0, -24), (460, 200), (0.5, 1)), image(SLATE)], [
+        obj("Score", [rect((0.5, 1), (0.5, 1), (0, -24), (400, 200), (0.5, 1)), image(SLATE)], [
             text("Caption", rect((0, 1), (1, 1), (0, -12), (-40, 40), (0.5, 1)), "SCORE", 32, MUTED),
             text("Value", rect((0, 0), (1, 1), (0, -6), (-40, -90)), "0", 96,
                  binding=bind_text("CurrentScore")),
             text("Multiplier", rect((0, 0), (1, 0), (0, 10), (-40, 40), (0.5, 0)), "", 32, GOLD,
                  binding=bind_text("CurrentScoreMultiplier", "x{0}")),
         ]),
-        obj("RunCoins", [rect((1, 1), (1, 1), (-24, -24), (280, 110), (1, 1)), image(SLATE)], [
+        obj("RunCoins", [rect((1, 1), (1, 1), (-24, -24), (240, 110), (1, 1)), image(SLATE)], [
             crown_icon("Crown", rect((0, 0.5), (0, 0.5), (20, 0), (64, 64), (0, 0.5))),
             text("Value", rect((0, 0), (1, 1), (50, 0), (-120, -16)), "0", 60,
                  binding=bind_text("CurrentCoin")),
@@ -151,7 +151,7 @@ def hud():
             obj("Pulse", [rect(), image("#FFE58A55"), trigger_seam("CrownCollectedAnimation")],
                 active=False),
         ]),
-        obj("Balance", [rect((0, 1), (0, 1), (24, -24), (280, 110), (0, 1)), image(SLATE)], [
+        obj("Balance", [rect((0, 1), (0, 1), (24, -24), (240, 110), (0, 1)), image(SLATE)], [
             text("Caption", rect((0, 1), (1, 1), (0, -6), (-20, 30), (0.5, 1)), "BALANCE", 24, MUTED),
             text("Value", rect((0, 0), (1, 1), (0, -12), (-20, -44)), "0", 52, GOLD,
                  binding=bind_text("TotalCoin")),
@@ -254,7 +254,7 @@ def main_menu():
 
 def upgrade_card(name, x, title, current, current_fmt, nxt, nxt_fmt, price, alpha, method,
                  seam):
-    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (x, 0), (470, 240)), image(SLATE)], [
+    return obj(name, [rect((0.5, 0.5), (0.5, 0.5), (x, 0), (440, 240)), image(SLATE)], [
         text("Title", rect((0, 1), (1, 1), (0, -14), (-30, 44), (0.5, 1)), title, 34, MUTED),
         text("Current", rect((0, 0.5), (0.45, 0.5), (20, 20), (-20, 70)), "", 56,
              binding=bind_text(current, current_fmt)),
@@ -283,12 +283,12 @@ def results():
         text("Coins", rect((0.62, 0), (1, 1), (45, -10), (-110, -80)), "0", 80, GOLD,
              "MiddleLeft", binding=bind_text("CurrentCoin", "+{0}")),
     ], active=False)
-    upgrades = obj("UpgradeGroup", [rect((0.5, 0.49), (0.5, 0.49), (0, 0), (980, 240)),
+    upgrades = obj("UpgradeGroup", [rect((0.5, 0.49), (0.5, 0.49), (0, 0), (900, 240)),
                                     visible("UpgradeFadeGroupAnimation", 0)], [
-        upgrade_card("ScoreUpgrade", -250, "SCORE MULTIPLIER", "CurrentScoreMultiplier", "x{0}",
+        upgrade_card("ScoreUpgrade", -230, "SCORE MULTIPLIER", "CurrentScoreMultiplier", "x{0}",
                      "NextScoreMultiplier", "x{0}", "ScoreUpgradePrice", "ScoreButtonAvailable",
                      "UpgradeScore", "ScoreMultiplierUpgradeAnimation"),
-        upgrade_card("CoinUpgrade", 250, "CROWN MULTIPLIER", "CoinMultiplier", "x{0}",
+        upgrade_card("CoinUpgrade", 230, "CROWN MULTIPLIER", "CoinMultiplier", "x{0}",
                      "CoinMultiplierNext", "x{0}", "CoinUpgradePrice", "CrownButtonAvailable",
                      "UpgradeCoin", "CrownMultiplierUpgradeAnimation"),
     ], active=False)

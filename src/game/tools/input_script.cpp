@@ -117,6 +117,9 @@ bool InputScript::Parse(const std::string& json_text, std::string& error) {
         } else if (what == "wait_visible") {
             step.kind = Kind::WaitVisible;
             ok = ok && text("path", step.path);
+        } else if (what == "wait_hidden") {
+            step.kind = Kind::WaitHidden;
+            ok = ok && text("path", step.path);
         } else if (what == "wait_state") {
             step.kind = Kind::WaitState;
             ok = ok && text("state", step.state);
@@ -249,6 +252,17 @@ void InputScript::Frame() {
                 Next();
             else if (waited > step.timeout)
                 Fail("not shown after " + std::to_string(step.timeout) + " s");
+            break;
+        }
+        case Kind::WaitHidden: {
+            // A path that names nothing is a mistake in the script, not a hidden object.
+            const engine::GameObject* object = FindUiPath(step.path);
+            if (!object)
+                Fail("no such object");
+            else if (!object->activeInHierarchy())
+                Next();
+            else if (waited > step.timeout)
+                Fail("still shown after " + std::to_string(step.timeout) + " s");
             break;
         }
         case Kind::WaitState:

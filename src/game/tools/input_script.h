@@ -14,6 +14,7 @@
 //     {"do": "drag", "from": [0.5, 0.75], "to": [0.2, 0.75], "seconds": 0.4},
 //     {"do": "key", "key": "Space"},
 //     {"do": "wait_visible", "path": "Hud/SafeArea/Hud/Tutorial", "timeout": 5},
+//     {"do": "wait_hidden", "path": "MainMenu/SafeArea/Menu/Buttons/LevelButton", "timeout": 0},
 //     {"do": "sleep", "seconds": 2}]}
 //
 // A top-level "safeAreaInset": [left, top, right, bottom] (fractions of the screen) narrows the
@@ -34,7 +35,17 @@
 
 class InputScript {
 public:
-    enum class Kind { Wait, WaitVisible, WaitState, Tap, Drag, KeyPress, Screenshot, Sleep };
+    enum class Kind {
+        Wait,
+        WaitVisible,
+        WaitHidden,
+        WaitState,
+        Tap,
+        Drag,
+        KeyPress,
+        Screenshot,
+        Sleep
+    };
     struct Step {
         Kind kind = Kind::Sleep;
         std::string label;  // "step 3 (tap MainMenu/...)" or its name
