@@ -14,12 +14,14 @@
 #include "game/progression/score_progression_system.h"
 #include "game/rendering/quality_run.h"
 #include "game/road/road_manager.h"
+#include "game/screens/screen_bindings.h"
 #include "game/screens/ui_demo_context.h"
 #include "game/screens/ui_demo_lists_context.h"
 #include "game/screens/ui_demo_scene.h"
 #include "game/tools/autopilot.h"
 #include "game/tools/autopilot_shopper.h"
 #include "game/tools/run_statistics.h"
+#include "game/tools/screen_tools.h"
 #include "game/vehicle/car.h"
 #include "game/vehicle/car_controller.h"
 #include "platform/analytics/analytics_journal.h"
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
         engine::RegisterUiWidgetTypes();
         engine::RegisterPhysicsTypes();
         RegisterGameTypes();
+        RegisterScreenBindingTypes();
         engine::Engine& world = context.engine;
         engine::AnalyticsJournal::SetFolder(context.data_dir);
         if (context.options.ui_demo) {
@@ -184,6 +187,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+        if (const int code = InstallScreenTools(context); code != 0)
+            return code;
         world.LoadScene(0);
         if (!context.options.demo && !context.options.ui_demo) {
             engine::GameObject& statistics = engine::GameObject::Create("RunStatistics");

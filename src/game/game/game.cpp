@@ -3,6 +3,8 @@
 #include "game/audio/audio_manager.h"
 #include "game/game/drift_ui_binding.h"
 #include "game/progression/score_progression_system.h"
+#include "game/screens/game_context.h"
+#include "game/screens/main_menu.h"
 #include "game/vehicle/car.h"
 #include "platform/store/save_store.h"
 
@@ -30,6 +32,16 @@ void Game::Awake() {
 }
 
 void Game::Start() {
+    DriftUIBinding* menu = _driftUIBinding.Get();
+    ScoreProgressionSystem* score = _scoreProgressionSystem.Get();
+    if (menu && score) {
+        if (GameContext* hud = menu->GetGameContext()) {
+            hud->Init(*score);
+            hud->RefreshCoin(*score);
+        }
+        if (MainMenu* mainMenu = menu->GetMainMenu())
+            mainMenu->Refresh();
+    }
     if (Car* car = _car.Get())
         car->onVehicleDie.Add([this] { GameEnded(); });
 }

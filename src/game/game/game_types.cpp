@@ -18,7 +18,12 @@
 #include "game/rendering/render_depth.h"
 #include "game/rendering/theme_textures.h"
 #include "game/road/road_types.h"
+#include "game/screens/death_screen_context.h"
+#include "game/screens/game_context.h"
+#include "game/screens/loading_screen_context.h"
+#include "game/screens/main_menu.h"
 #include "game/track/track_types.h"
+#include "game/ui/binding_types.h"
 #include "game/utils/utils_types.h"
 #include "game/vehicle/vehicle_types.h"
 #include "platform/serialize/component_registry.h"
@@ -32,6 +37,12 @@ void RegisterGameTypes() {
     engine::RegisterType<LevelConfig>();
     engine::RegisterComponent<SceneLoader>();
     engine::RegisterComponent<Game>();
+    // The screens' contexts, before the menu state machine that exposes them.
+    com::kestrune::ui::RegisterBindingTypes();
+    engine::RegisterType<GameContext>();
+    engine::RegisterType<MainMenu>();
+    engine::RegisterType<DeathScreenContext>();
+    engine::RegisterType<LoadingScreenContext>();
     engine::RegisterComponent<DriftUIBinding>();
     engine::RegisterType<ScoreProgressionSystemConfig>();
     engine::RegisterComponent<ScoreProgressionSystem>();

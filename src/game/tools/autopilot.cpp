@@ -1,5 +1,7 @@
 #include "game/tools/autopilot.h"
 
+#include "game/tools/ui_path.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +110,26 @@ void Autopilot::Release() {
     finger_down_ = false;
 }
 
+void Autopilot::TapStartButton(const DriftUIBinding& menu) {
+    const char* path = nullptr;
+    if (menu.CurrentMenuState() == DriftUIBinding::MenuState::MainMenu)
+        path = kMenuStartButton;
+    else if (menu.CurrentMenuState() == DriftUIBinding::MenuState::DeathScreen)
+        path = kResultsStartButton;
+    engine::Input* input = engine::Input::CurrentOrNull();
+    if (!path || !input)
+        return;
+    const TapTarget target = CheckTappable(path);
+    if (!target.whyNot.empty())
+        return;
+    // Queued, so the UI's event system reads the touch in the next frame like a real one.
+    const engine::Vec2 at{target.screen.x,
+                          static_cast<float>(engine::Input::ScreenHeight()) - target.screen.y};
+    input->QueueEvent(engine::InputEvent::TouchDown(kFinger, at));
+    input->QueueEvent(engine::InputEvent::TouchUp(kFinger, at));
+    ++taps_;
+}
+
 void Autopilot::PickLane(Car& car, double now, float dt) {
     if (now >= next_wander_) {
         wander_lane_ = random_.Range(0, LaneScanner::kLanes);
@@ -165,13 +187,7 @@ void Autopilot::Drive() {
     if (!input || width <= 0 || height <= 0)
         return;
     const float y = static_cast<float>(height) * 0.75f;
-    const float centre = static_cast<float>(width) * 0.5f;
 
-    if (release_next_) {
-        Release();
-        release_next_ = false;
-        return;
-    }
     DriftUIBinding* menu = DriftUIBinding::Instance();
     Car* car = Car::Instance();
     const bool driving = menu && menu->CurrentMenuState() == DriftUIBinding::MenuState::InGame;
@@ -180,12 +196,10 @@ void Autopilot::Drive() {
             Release();
             return;
         }
-        // A tap starts the next run once the menu is ready for it.
-        if (menu && !menu->LoadingScreenVisible() && random_.Value() < 0.05f) {
-            Press(centre, y);
-            release_next_ = true;
-            ++taps_;
-        }
+        // The start button of the menu or the results starts the next run, tapped as a player
+        // would, once it can take the tap.
+        if (menu && !menu->LoadingScreenVisible() && random_.Value() < 0.05f)
+            TapStartButton(*menu);
         return;
     }
     if (!car || !car->GameStarted())

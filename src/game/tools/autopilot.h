@@ -8,12 +8,13 @@
 #include "platform/math/random.h"
 
 class Car;
+class DriftUIBinding;
 
-// Plays the game through the same touch input a player gives: taps to start each run, then
-// holds a finger down and slides it so the car heads for the lane it picked. It looks ahead
-// lane by lane (LaneScanner) and picks the lane with no obstacle, traffic or missing road
-// within its reaction distance, preferring ramps, crowns and staying put; with nothing in the
-// way it wanders between lanes every few seconds.
+// Plays the game through the same touch input a player gives: taps the start button of the menu or
+// the results for each run, then holds a finger down and slides it so the car heads for the lane it
+// picked. It looks ahead lane by lane (LaneScanner) and picks the lane with no obstacle, traffic or
+// missing road within its reaction distance, preferring ramps, crowns and staying put; with nothing
+// in the way it wanders between lanes every few seconds.
 //
 // Skill (0..1) sets how far ahead it reacts and how often it makes a mistake: now and then it
 // stops looking for a moment and drives on blind, or misjudges and heads for a lane at random,
@@ -44,7 +45,13 @@ public:
 
     void Awake() override { random_.Seed(seed); }
 
+    // The start buttons it taps (paths from the layouts' root canvases).
+    static constexpr const char* kMenuStartButton = "MainMenu/SafeArea/Menu/Buttons/StartButton";
+    static constexpr const char* kResultsStartButton =
+        "Results/SafeArea/Results/Body/ButtonsGroup/StartButton";
+
 private:
+    void TapStartButton(const DriftUIBinding& menu);
     void Press(float x, float y);
     void Release();
     void Steer(Car& car, float width, float y);
@@ -53,7 +60,6 @@ private:
     engine::Random random_;
     LaneScanner scanner_;
     bool finger_down_ = false;
-    bool release_next_ = false;
     float finger_x_ = 0;
     float lane_target_ = 0;
     int wander_lane_ = 1;

@@ -45,6 +45,8 @@ const char* RunOptionsHelp() {
            "  --time-server H[:P]   NTP server for the trusted clock (port 123 by default)\n"
            "  --date-url URL        https address whose date header the clock may read\n"
            "  --device-clock-shift S[@T]  move the device clock by S seconds (after T s)\n"
+           "  --input-script FILE   replay taps, drags and keys from a JSON script, then quit\n"
+           "  --save-preset FILE    write the saved keys of a JSON file before the game starts\n"
            "  --help                this text\n";
 }
 
@@ -151,6 +153,12 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
             if (v != "low" && v != "high")
                 return bad(v);
             o.low_quality = v == "low";
+        } else if (arg == "--input-script" || arg == "--save-preset") {
+            if (!value(v))
+                return result;
+            if (v.empty())
+                return bad(v);
+            (arg == "--input-script" ? o.input_script : o.save_preset) = std::string(v);
         } else if (arg == "--size") {
             if (!value(v))
                 return result;

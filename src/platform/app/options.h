@@ -43,6 +43,8 @@ struct RunOptions {
     // seconds of game time on (0: from the start).
     std::optional<std::int64_t> device_clock_shift;
     double device_clock_shift_at = 0;
+    std::string input_script;  // JSON steps replayed as finger input (the game reads it)
+    std::string save_preset;   // JSON of store keys written before the game starts
 };
 
 // Larger windows or offscreen frames than this are refused: no phone or desktop GPU renders them.

@@ -42,6 +42,13 @@ void Input::BeginFrame() {
         b &= static_cast<std::uint8_t>(~kThisFrame);
     any_down_ = false;
     text_.clear();
+    if (!queued_.empty()) {
+        // Swapped out first: a listener may queue the next frame's events while these play.
+        delivering_.swap(queued_);
+        for (const InputEvent& event : delivering_)
+            HandleEvent(event);
+        delivering_.clear();
+    }
 }
 
 void Input::Press(std::uint8_t& state) {

@@ -53,6 +53,11 @@ public:
     void BeginFrame();
     // Applies one event to this frame.
     void HandleEvent(const InputEvent& event);
+    // Holds an event for the next frame: BeginFrame delivers it as if the window had sent it,
+    // so everything that reads the input (the UI's event system first) sees it in that frame.
+    // Replays and scripted players use this; the list keeps its room, so steady use does not
+    // allocate.
+    void QueueEvent(const InputEvent& event) { queued_.push_back(event); }
     // Lets go of every key, button and finger without reporting releases: for when the app loses
     // focus or goes to the background and the releases may never arrive.
     void ReleaseAll();
@@ -122,6 +127,8 @@ private:
 
     std::string text_;
     std::vector<Listener> listeners_;
+    std::vector<InputEvent> queued_;
+    std::vector<InputEvent> delivering_;
     std::vector<Listener> added_while_calling_;
     ListenerId next_listener_ = 1;
     int calling_ = 0;

@@ -5,6 +5,8 @@
 
 #include "game/game/game.h"
 #include "game/progression/score_progression_system.h"
+#include "game/screens/death_screen_context.h"
+#include "game/screens/main_menu.h"
 #include "game/vehicle/car_controller.h"
 #include "platform/input/input.h"
 #include "platform/store/save_store.h"
@@ -45,9 +47,7 @@ protected:
     Game* game = nullptr;
 };
 
-TEST_F(Menu, ARunStartsOnATapOnlyOnceTheLoadingScreenIsGone) {
-    Tap();
-    EXPECT_EQ(menu->CurrentMenuState(), State::MainMenu);  // still loading
+TEST_F(Menu, OnlyTheStartButtonsStartARunNotATapOrTheSpaceKeyAnywhere) {
     int loaded = 0;
     menu->OnLoadComplete.Add([&] { ++loaded; });
     testing_support::LogCapture log;
@@ -55,15 +55,24 @@ TEST_F(Menu, ARunStartsOnATapOnlyOnceTheLoadingScreenIsGone) {
     EXPECT_EQ(loaded, 1);
     EXPECT_FALSE(menu->LoadingScreenVisible());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "moving from MainMenu to MainMenu"));
+    Frames(60);
+    // A tap on the road or the space key is steering or nothing, never a start.
     Tap();
+    input.BeginFrame();
+    input.HandleEvent(engine::InputEvent::KeyDown(engine::Key::Space));
+    Frames(1);
+    EXPECT_EQ(menu->CurrentMenuState(), State::MainMenu);
+    EXPECT_EQ(score->RunsStarted(), 0);
+    engine::SaveStore().SetInt(Game::First_Time_Playing, 0);
+    menu->GetMainMenu()->StartButtonPressed();
     EXPECT_EQ(menu->CurrentMenuState(), State::InGame);
-    EXPECT_EQ(score->RunsStarted(), 1);
-    // A tap during the run changes nothing; after the death the results take the next tap.
-    Tap();
     EXPECT_EQ(score->RunsStarted(), 1);
     game->GameEnded();
     EXPECT_EQ(menu->CurrentMenuState(), State::DeathScreen);
+    Frames(60);
     Tap();
+    EXPECT_EQ(menu->CurrentMenuState(), State::DeathScreen);
+    menu->GetDeathScreenContext()->StartButtonPressed();
     EXPECT_EQ(menu->CurrentMenuState(), State::InGame);
     EXPECT_EQ(score->RunsStarted(), 2);
 }

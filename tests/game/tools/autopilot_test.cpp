@@ -6,7 +6,13 @@
 #include "game/game/drift_ui_binding.h"
 #include "game/game/game.h"
 #include "game/progression/score_progression_system.h"
+#include "game/screens/screen_bindings.h"
+#include "platform/render/screen.h"
+#include "platform/serialize/asset_database.h"
 #include "platform/store/save_store.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_types.h"
+#include "platform/ui/widgets/widget_types.h"
 #include "support/case_name.h"
 #include "tools_fixture.h"
 
@@ -92,24 +98,33 @@ TEST(AutopilotSkill, ReactsLaterAndErrsMoreWithLessSkill) {
     EXPECT_EQ(novice.ChooseLane(lanes, 1), 1);  // not yet
 }
 
-// The whole loop: the menu, a tap to start, then the drive by touch through rows of rocks
-// that leave one lane open each.
+// The whole loop: the main menu's layout, a tap on its start button, then the drive by touch
+// through rows of rocks that leave one lane open each.
 class Driving : public ToolsFixture {
 protected:
     void SetUp() override {
         ToolsFixture::SetUp();
         engine::SaveStore().DeleteAll();
+        engine::SaveStore().SetInt(Game::First_Time_Playing, 0);
+        engine::Screen::SetSize(kScreenWidth, kScreenHeight);
+        engine::RegisterUiTypes();
+        engine::RegisterUiWidgetTypes();
+        RegisterScreenBindingTypes();
+        engine::AssetDatabase::Install(&assets);
+        events = engine::EventSystem::Install(engine);
         MakeToolsLevel(12);
         engine::GameObject& o = engine::GameObject::Create("game");
         o.SetActive(false);
         auto& score = o.AddComponent<ScoreProgressionSystem>();
         menu = &o.AddComponent<DriftUIBinding>();
+        menu->_layouts = {"ui/MainMenu", "ui/Loading"};
         auto& game = o.AddComponent<Game>();
         game._scoreProgressionSystem = &score;
         game._driftUIBinding = menu;
         game._car = car;
         menu->_game = &game;
         o.SetActive(true);
+        engine.Step(kFrame);  // the layouts bind
         menu->ToggleLoadingScreen(false);
         pilot = &engine::GameObject::Create("pilot").AddComponent<Autopilot>();
         pilot->seed = 7;
@@ -139,6 +154,15 @@ protected:
         }
     }
 
+    void TearDown() override {
+        events.reset();
+        ToolsFixture::TearDown();
+        engine::AssetDatabase::Install(nullptr);
+        engine::SaveStore().DeleteAll();
+    }
+
+    engine::AssetDatabase assets{DRIFT_ASSETS};
+    std::unique_ptr<engine::EventSystem> events;
     DriftUIBinding* menu = nullptr;
     Autopilot* pilot = nullptr;
     int deaths = 0;

@@ -73,7 +73,10 @@ if(draws LESS 10)
 endif()
 
 # The autopilot starts a run through the same touch input a player gives, and the car drives.
+# The first play's tutorial (the run begins 3.75 s after the tap) is done already.
+file(WRITE ${OUT}/tutorial_done.json "{\"First_Time_Playing\": 0}")
 execute_process(COMMAND ${DRIFT} --headless --autopilot --seconds 8 --data-dir ${OUT}/data
+                        --save-preset ${OUT}/tutorial_done.json
                         --report ${OUT}/drive.json RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "drift --autopilot exited with ${rc}")

@@ -113,6 +113,29 @@ TEST(InputFrames, PressAndReleaseInOneFrameBothRegister) {
     }
 }
 
+TEST(InputFrames, QueuedEventsArriveAtTheNextFrameStartAsIfTheWindowSentThem) {
+    for (const Pressable& p : Pressables()) {
+        SCOPED_TRACE(p.name);
+        Input input(kWidth, kHeight);
+        input.BeginFrame();
+        input.QueueEvent(p.press);
+        input.QueueEvent(p.release);
+        // Nothing yet in this frame: whatever read the input already has its answer.
+        EXPECT_EQ(Read(p), (Reading{false, false, false}));
+        input.BeginFrame();
+        EXPECT_EQ(Read(p), (Reading{true, true, true}));
+        input.BeginFrame();
+        EXPECT_EQ(Read(p), (Reading{false, false, false}));
+        // A press queued in one frame and its release in the next: held across them.
+        input.QueueEvent(p.press);
+        input.BeginFrame();
+        input.QueueEvent(p.release);
+        EXPECT_EQ(Read(p), (Reading{true, true, false}));
+        input.BeginFrame();
+        EXPECT_EQ(Read(p), (Reading{false, false, true}));
+    }
+}
+
 TEST(InputFrames, RepeatsAndStrayReleasesChangeNothing) {
     for (const Pressable& p : Pressables()) {
         SCOPED_TRACE(p.name);
