@@ -38,6 +38,9 @@ const char* RunOptionsHelp() {
            "  --fullscreen          start full screen\n"
            "  --demo                the renderer's demo scene instead of the game\n"
            "  --ui-demo             the UI binding demo screen instead of the game\n"
+           "  --prototype           the prototype drift player's scene instead of the game\n"
+           "  --film                save every frame into videoCapture in the data folder,\n"
+           "                        at 30 frames a second of game time\n"
            "  --debug-overlay       show the developer overlay (F3 toggles it)\n"
            "  --help                this text\n";
 }
@@ -70,6 +73,10 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
             o.demo = true;
         } else if (arg == "--ui-demo") {
             o.ui_demo = true;
+        } else if (arg == "--prototype") {
+            o.prototype = true;
+        } else if (arg == "--film") {
+            o.film = true;
         } else if (arg == "--debug-overlay") {
             o.debug_overlay = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -146,6 +153,8 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
     }
     if (o.demo && o.ui_demo)
         result.error = "--demo and --ui-demo each replace the game: give one of them";
+    else if (o.prototype && (o.demo || o.ui_demo))
+        result.error = "--prototype, --demo and --ui-demo each replace the game: give one of them";
     return result;
 }
 

@@ -29,6 +29,8 @@ struct RunOptions {
     bool debug_overlay = false;  // developer overlay visible from the start (F3 toggles it)
     bool demo = false;           // the renderer's demo scene instead of the game
     bool ui_demo = false;        // the UI binding demo screen instead of the game
+    bool prototype = false;      // the prototype drift player's own scene instead of the game
+    bool film = false;           // save every frame, at 30 frames a second of game time
     bool show_help = false;
 };
 
