@@ -141,7 +141,7 @@ void DriftPlayer::Replay() {
 void DriftPlayer::Probe() {
     engine::RaycastHit hit;
     const engine::Vec3 up = transform().Up();
-    static const engine::LayerMask road = engine::Layers::GetMask({"road"});
+    const engine::LayerMask road = engine::Layers::GetMask({"road"});
     if (engine::Physics::Raycast(engine::Ray(_position + up, -up), kProbeLength, hit, road)) {
         engine::GameObject* ground = hit.gameObject();
         _onGrass = ground && ground->CompareTag("grass");

@@ -35,7 +35,9 @@ void FilmingScript::ShotPath(std::string& out, std::string_view folder, std::uin
 bool FilmingScript::PrepareFolder(const std::string& folder, std::string& error) {
     std::error_code ec;
     const fs::path path(folder);
+    // A missing folder is no error here: there is just nothing to remove.
     const fs::file_status status = fs::symlink_status(path, ec);
+    ec.clear();
     if (fs::is_symlink(status) || (fs::exists(status) && !fs::is_directory(status))) {
         // Whatever a link points to is not ours: only the link goes.
         fs::remove(path, ec);
