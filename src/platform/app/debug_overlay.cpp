@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
@@ -13,6 +14,7 @@
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "platform/render/debug_draw.h"
+#include "platform/render/texture.h"
 
 namespace engine {
 
@@ -90,6 +92,17 @@ void DrawQueued() {
             list->AddLine(ImVec2(sa.x, height - sa.y), ImVec2(sb.x, height - sb.y),
                           ToImColor(line.color), 2.0f);
         }
+    }
+    for (int i = 0; i < DebugDraw::ImageCount(); ++i) {
+        const DebugImage& image = DebugDraw::ImageAt(i);
+        const unsigned id = image.texture ? image.texture->NativeId() : 0;
+        if (id == 0)
+            continue;
+        // GL keeps the first row at the bottom: flip it onto the screen the same way.
+        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)),
+                       ImVec2(image.x, image.y),
+                       ImVec2(image.x + image.width, image.y + image.height), ImVec2(0, 1),
+                       ImVec2(1, 0));
     }
     for (int i = 0; i < DebugDraw::TextCount(); ++i) {
         const DebugText& text = DebugDraw::TextAt(i);

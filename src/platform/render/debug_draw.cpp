@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/time.h"
 
@@ -14,14 +15,24 @@ namespace {
 struct Queue {
     std::array<DebugLine, DebugDraw::kMaxLines> lines;
     std::array<DebugText, DebugDraw::kMaxTexts> texts;
+    std::array<DebugImage, DebugDraw::kMaxImages> images;
     int line_count = 0;
     int text_count = 0;
+    int image_count = 0;
     std::uint64_t dropped = 0;
 };
 
 Queue& Q() {
     static Queue queue;
     return queue;
+}
+
+// Images hold their textures only for the frame.
+void ClearImages() {
+    Queue& q = Q();
+    for (int i = 0; i < q.image_count; ++i)
+        q.images[static_cast<std::size_t>(i)].texture.reset();
+    q.image_count = 0;
 }
 
 bool Finite(Vec3 v) {
@@ -59,6 +70,26 @@ void DebugDraw::ScreenText(float x, float y, std::string_view text, Color color,
     t.text[n] = '\0';
 }
 
+void DebugDraw::Image(float x, float y, float width, float height,
+                      std::shared_ptr<Texture> texture) {
+    Queue& q = Q();
+    if (!texture || !(width > 0) || !(height > 0))
+        return;
+    if (q.image_count >= kMaxImages) {
+        ++q.dropped;
+        return;
+    }
+    q.images[static_cast<std::size_t>(q.image_count++)] = {x, y, width, height, std::move(texture)};
+}
+
+int DebugDraw::ImageCount() {
+    return Q().image_count;
+}
+
+const DebugImage& DebugDraw::ImageAt(int index) {
+    return Q().images[static_cast<std::size_t>(std::clamp(index, 0, kMaxImages - 1))];
+}
+
 int DebugDraw::LineCount() {
     return Q().line_count;
 }
@@ -82,6 +113,7 @@ std::uint64_t DebugDraw::Dropped() {
 void DebugDraw::EndFrame(double now) {
     Queue& q = Q();
     q.text_count = 0;
+    ClearImages();
     int kept = 0;
     for (int i = 0; i < q.line_count; ++i) {
         const DebugLine& line = q.lines[static_cast<std::size_t>(i)];
@@ -94,6 +126,7 @@ void DebugDraw::EndFrame(double now) {
 void DebugDraw::Clear() {
     Q().line_count = 0;
     Q().text_count = 0;
+    ClearImages();
 }
 
 }  // namespace engine
