@@ -45,6 +45,8 @@ TEST(RunOptions, RefusesBadInputWithAClearMessage) {
         {{"--size", "20000x20000"},
          "Bad value for --size: '20000x20000' (at most 8192 pixels a side)"},
         {{"--demo", "--ui-demo"}, "--demo and --ui-demo each replace the game: give one of them"},
+        {{"--prototype", "--demo"},
+         "--prototype, --demo and --ui-demo each replace the game: give one of them"},
         {{"--warp"}, "Unknown option --warp"},
     };
     for (const auto& c : cases)
@@ -79,9 +81,17 @@ TEST(RunOptions, HelpListsEveryOption) {
     for (const char* option :
          {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--log-level", "--report",
           "--screenshot", "--autopilot", "--autopilot-skill", "--level", "--size", "--fullscreen",
-          "--demo", "--ui-demo", "--debug-overlay", "--help"}) {
+          "--demo", "--ui-demo", "--debug-overlay", "--help", "--prototype", "--film"}) {
         EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
     }
+}
+
+TEST(RunOptions, ThePrototypeAndFilmingAreSwitches) {
+    auto r = ParseRunOptions({"--prototype", "--film"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.prototype);
+    EXPECT_TRUE(r.options.film);
+    EXPECT_FALSE(ParseRunOptions({}).options.film);
 }
 
 TEST(RunOptions, DefaultsOpenAPortraitWindow) {

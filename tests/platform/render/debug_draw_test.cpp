@@ -9,6 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/screen_capture.h"
+#include "platform/render/texture.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -72,6 +73,20 @@ TEST_F(DebugDrawQueue, NonFiniteLinesAreRefusedAndLongTextsCut) {
     const std::string long_text(300, 'a');
     DebugDraw::ScreenText(0, 0, long_text, Color::Red, 10);
     EXPECT_EQ(std::string(DebugDraw::TextAt(0).text.data()).size(), engine::DebugText::kMaxBytes);
+}
+
+TEST_F(DebugDrawQueue, ImagesHoldTheirTextureForTheFrameOnly) {
+    auto texture = std::make_shared<engine::Texture2D>(4, 4);
+    DebugDraw::Image(0, 0, 8, 8, texture);
+    DebugDraw::Image(0, 0, 0, 8, texture);  // no area
+    DebugDraw::Image(0, 0, 8, 8, nullptr);
+    ASSERT_EQ(DebugDraw::ImageCount(), 1);
+    EXPECT_FALSE(DebugDraw::Empty());
+    EXPECT_EQ(texture.use_count(), 2);
+    DebugDraw::EndFrame(engine::Time::GameTime());
+    EXPECT_EQ(DebugDraw::ImageCount(), 0);
+    EXPECT_EQ(texture.use_count(), 1);  // the queue let go of it
+    EXPECT_TRUE(DebugDraw::Empty());
 }
 
 class Capture : public ::testing::Test {
