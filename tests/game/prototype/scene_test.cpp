@@ -95,13 +95,17 @@ TEST_F(PrototypeScene, LeavingTheRoadRestartsTheScene) {
     engine::Handle<DriftPlayer> first(Car());
     // Nobody steers: the car runs straight off the first bend, falls, and the scene restarts.
     bool fell = false;
+    float crowns = 0;
     for (int i = 0; i < 600 && first; ++i) {
         Frames(1);
-        if (DriftPlayer* car = first.Get())
+        if (DriftPlayer* car = first.Get()) {
             fell = fell || car->InAir();
+            crowns = car->GemCount();
+        }
     }
     EXPECT_TRUE(fell);
-    EXPECT_FALSE(first);  // the old car went with the old scene
+    EXPECT_EQ(crowns, 4.0f);  // the line of four down the middle of the first straight
+    EXPECT_FALSE(first);      // the old car went with the old scene
     DriftPlayer* again = nullptr;
     for (int i = 0; i < 40 && !again; ++i) {
         Frames(1);
