@@ -12,6 +12,8 @@
 #include "game/game/level_config.h"
 #include "game/progression/clock_run.h"
 #include "game/progression/score_progression_system.h"
+#include "game/prototype/filming_script.h"
+#include "game/prototype/prototype_types.h"
 #include "game/rendering/quality_run.h"
 #include "game/road/road_manager.h"
 #include "game/screens/screen_bindings.h"
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
         engine::RegisterPhysicsTypes();
         RegisterGameTypes();
         RegisterScreenBindingTypes();
+        RegisterPrototypeTypes();
         engine::Engine& world = context.engine;
         engine::AnalyticsJournal::SetFolder(context.data_dir);
         if (context.options.ui_demo) {
@@ -167,6 +170,9 @@ int main(int argc, char** argv) {
                 return engine::SceneBuilder::FromFunction(
                     [page](engine::Scene& scene) { BuildUIDemoScene(scene, page); });
             });
+        } else if (context.options.prototype) {
+            // The prototype's scene alone: a reload (R, leaving the road) reloads it.
+            context.assets.RegisterScene(world, "Prototype");
         } else if (context.options.demo) {
             world.RegisterScene(
                 "Main", [] { return engine::SceneBuilder::FromFunction(engine::BuildDemoScene); });
@@ -176,7 +182,9 @@ int main(int argc, char** argv) {
             context.assets.RegisterScene(world, "LevelRock");
             context.assets.RegisterScene(world, "LevelDesert");
         }
-        if (!context.options.demo && !context.options.ui_demo && context.options.level >= 0) {
+        const bool game =
+            !context.options.demo && !context.options.ui_demo && !context.options.prototype;
+        if (game && context.options.level >= 0) {
             const engine::AssetRef<LevelConfig> levels =
                 context.assets.Load<LevelConfig>("tuning/levels");
             const int count = levels.Get() ? levels->MaxLevels() : 0;
@@ -190,7 +198,15 @@ int main(int argc, char** argv) {
         if (const int code = InstallScreenTools(context); code != 0)
             return code;
         world.LoadScene(0);
-        if (!context.options.demo && !context.options.ui_demo) {
+        if (context.options.film) {
+            // Outlives scene reloads, so one capture runs through restarts.
+            engine::GameObject& filming = engine::GameObject::Create("Filming");
+            filming.SetActive(false);  // wakes with the switch already on
+            filming.AddComponent<FilmingScript>()._film = true;
+            world.DontDestroyOnLoad(filming);
+            filming.SetActive(true);
+        }
+        if (game) {
             engine::GameObject& statistics = engine::GameObject::Create("RunStatistics");
             world.DontDestroyOnLoad(statistics);
             statistics.AddComponent<RunStatistics>();
@@ -198,7 +214,7 @@ int main(int argc, char** argv) {
         AddReport(context.report);
         SetUpClockAndCarsForRun(context);
         SetUpQualityForRun(context.report, context.options.low_quality);
-        if (context.options.level > 0 && !context.options.demo && !context.options.ui_demo) {
+        if (context.options.level > 0 && game) {
             // The game opens on level 0; once that has loaded, go on to the level asked for.
             const int level = context.options.level;
             auto requested = std::make_shared<bool>(false);

@@ -18,6 +18,7 @@
 #include "platform/memory/heap_counter.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen_capture.h"
 #include "platform/store/data_directory.h"
 #include "platform/store/save_store.h"
 #include "platform/tween/tween.h"
@@ -75,6 +76,7 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
 
     std::string data_dir = options_.data_dir.empty() ? DefaultDataDirectory() : options_.data_dir;
     const bool have_data_dir = EnsureDirectory(data_dir);
+    SetDataFolder(data_dir);
     if (!have_data_dir) {
         Log::Error("Cannot use the data folder {0}; progress will not be saved", data_dir);
     } else if (!Log::SetFile(data_dir + "/drift.log")) {
@@ -221,6 +223,9 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
             engine.Step(real_delta);
             const double step_end = ThreadCpuMilliseconds();
             overlay.Draw(engine);
+            // A frame the game asked to keep is saved before it is shown.
+            if (ScreenCapture::Pending())
+                ScreenCapture::Complete(window->SaveScreenshot(ScreenCapture::PendingPath()));
             running = !ShouldStop(engine);
             if (!running && !options_.screenshot_path.empty()) {
                 if (!window->SaveScreenshot(options_.screenshot_path))
@@ -275,6 +280,7 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
             exit_code = 1;
     }
     AssetDatabase::Install(nullptr);
+    SetDataFolder("");
     Log::SetFile("");
     return exit_code;
 }

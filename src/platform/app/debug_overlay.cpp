@@ -6,10 +6,15 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/debug_draw.h"
+#include "platform/render/texture.h"
 
 namespace engine {
 
@@ -54,12 +59,79 @@ void DebugOverlay::RecordFrame(float milliseconds) {
     next_ = (next_ + 1) % kHistory;
 }
 
+namespace {
+
+ImU32 ToImColor(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+// World lines through the main camera, cut where they pass behind its near plane; texts at
+// their pixel positions (origin top-left, like the overlay's).
+void DrawQueued() {
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const Camera* camera = Camera::Main();
+    if (camera && DebugDraw::LineCount() > 0) {
+        const Vec3 eye = camera->transform().Position();
+        const Vec3 forward = camera->transform().Forward();
+        const float near_plane = camera->nearClipPlane() * 1.01f;
+        const float height = static_cast<float>(camera->TargetHeight());
+        for (int i = 0; i < DebugDraw::LineCount(); ++i) {
+            const DebugLine& line = DebugDraw::LineAt(i);
+            Vec3 a = line.a;
+            Vec3 b = line.b;
+            const float da = glm::dot(a - eye, forward) - near_plane;
+            const float db = glm::dot(b - eye, forward) - near_plane;
+            if (da < 0 && db < 0)
+                continue;
+            if (da < 0)
+                a = glm::mix(a, b, da / (da - db));
+            else if (db < 0)
+                b = glm::mix(b, a, db / (db - da));
+            const Vec3 sa = camera->WorldToScreenPoint(a);
+            const Vec3 sb = camera->WorldToScreenPoint(b);
+            list->AddLine(ImVec2(sa.x, height - sa.y), ImVec2(sb.x, height - sb.y),
+                          ToImColor(line.color), 2.0f);
+        }
+    }
+    for (int i = 0; i < DebugDraw::ImageCount(); ++i) {
+        const DebugImage& image = DebugDraw::ImageAt(i);
+        const unsigned id = image.texture ? image.texture->NativeId() : 0;
+        if (id == 0)
+            continue;
+        // GL keeps the first row at the bottom: flip it onto the screen the same way.
+        list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)),
+                       ImVec2(image.x, image.y),
+                       ImVec2(image.x + image.width, image.y + image.height), ImVec2(0, 1),
+                       ImVec2(1, 0));
+    }
+    for (int i = 0; i < DebugDraw::TextCount(); ++i) {
+        const DebugText& text = DebugDraw::TextAt(i);
+        list->AddText(ImGui::GetFont(), std::max(text.size, 1.0f), ImVec2(text.x, text.y),
+                      ToImColor(text.color), text.text.data());
+    }
+}
+
+}  // namespace
+
 void DebugOverlay::Draw(const Engine& engine) {
-    if (!ready_ || !visible_)
+    const bool queued = !DebugDraw::Empty();
+    if (!ready_ || (!visible_ && !queued)) {
+        DebugDraw::EndFrame(engine.clock().time);
         return;
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (visible_)
+        DrawPanel(engine);
+    if (queued)
+        DrawQueued();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    DebugDraw::EndFrame(engine.clock().time);
+}
+
+void DebugOverlay::DrawPanel(const Engine& engine) {
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.75f);
     ImGui::Begin("Developer", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
@@ -73,8 +145,6 @@ void DebugOverlay::Draw(const Engine& engine) {
                 const_cast<Engine&>(engine).scheduler().RunningCount());
     ImGui::Text("game time %.2f s   scale %.2f", engine.clock().time, engine.clock().time_scale);
     ImGui::End();
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 }  // namespace engine

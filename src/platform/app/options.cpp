@@ -41,6 +41,9 @@ const char* RunOptionsHelp() {
            "  --fullscreen          start full screen\n"
            "  --demo                the renderer's demo scene instead of the game\n"
            "  --ui-demo [PAGE]      the UI binding demo screen instead of the game (PAGE: lists)\n"
+           "  --prototype           the prototype drift player's scene instead of the game\n"
+           "  --film                save every frame into videoCapture in the data folder,\n"
+           "                        at 30 frames a second of game time\n"
            "  --debug-overlay       show the developer overlay (F3 toggles it)\n"
            "  --time-server H[:P]   NTP server for the trusted clock (port 123 by default)\n"
            "  --date-url URL        https address whose date header the clock may read\n"
@@ -81,6 +84,10 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
             // An optional page name follows; an option does not.
             if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-')
                 o.ui_demo_page = args[++i];
+        } else if (arg == "--prototype") {
+            o.prototype = true;
+        } else if (arg == "--film") {
+            o.film = true;
         } else if (arg == "--debug-overlay") {
             o.debug_overlay = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -207,6 +214,8 @@ ParseResult ParseRunOptions(const std::vector<std::string>& args) {
     }
     if (o.demo && o.ui_demo)
         result.error = "--demo and --ui-demo each replace the game: give one of them";
+    else if (o.prototype && (o.demo || o.ui_demo))
+        result.error = "--prototype, --demo and --ui-demo each replace the game: give one of them";
     return result;
 }
 

@@ -34,6 +34,8 @@ struct RunOptions {
     bool demo = false;           // the renderer's demo scene instead of the game
     bool ui_demo = false;        // the UI binding demo screen instead of the game
     std::string ui_demo_page;    // which page of it ("" the first; the game names the others)
+    bool prototype = false;      // the prototype drift player's own scene instead of the game
+    bool film = false;           // save every frame, at 30 frames a second of game time
     bool show_help = false;
     // Network time: an NTP server "host[:port]" and an https address whose date header is read;
     // empty: the tuning asset's (empty in the repository, so nothing is sent).

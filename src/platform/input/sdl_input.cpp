@@ -109,6 +109,10 @@ Key KeyFromSdl(SDL_Keycode sym) {
             return Key::RightAlt;
         case SDLK_AC_BACK:
             return Key::Back;
+        case SDLK_COMMA:
+            return Key::Comma;
+        case SDLK_PERIOD:
+            return Key::Period;
         default:
             return Key::Unknown;
     }

@@ -5,6 +5,7 @@
 #include "platform/render/render_environment.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sky.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/serialize/component_registry.h"
 #include "platform/serialize/field_limits.h"
 
@@ -17,6 +18,34 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
     t.Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane);
     t.Property("depth", &Camera::depth, &Camera::SetDepth);
     t.Property("backgroundColor", &Camera::backgroundColor, &Camera::SetBackgroundColor);
+    // [x, y, width, height] of the screen, 0..1 from the bottom-left.
+    t.Property(
+        "rect",
+        [](const Camera& c) {
+            const Rect& r = c.rect();
+            return Vec4(r.x, r.y, r.width, r.height);
+        },
+        [](Camera& c, Vec4 v) {
+            c.SetRect(Rect{v.x, v.y, v.z, v.w});
+        });
+}
+
+void TrailSettings::Reflect(TypeBuilder<TrailSettings>& t) {
+    t.Name("TrailSettings").Namespace("engine");
+    t.Field("time", &TrailSettings::time);
+    t.Field("startWidth", &TrailSettings::start_width);
+    t.Field("endWidth", &TrailSettings::end_width);
+    t.Field("startColor", &TrailSettings::start_color);
+    t.Field("endColor", &TrailSettings::end_color);
+    t.Field("minVertexDistance", &TrailSettings::min_vertex_distance);
+    t.Field("maxPoints", &TrailSettings::max_points);
+}
+
+void TrailRenderer::Reflect(TypeBuilder<TrailRenderer>& t) {
+    t.Name("TrailRenderer").Namespace("engine").Base<Component>();
+    t.Property(
+        "settings", [](const TrailRenderer& r) { return r.settings(); },
+        [](TrailRenderer& r, TrailSettings s) { r.settings() = std::move(s); });
 }
 
 void Light::Reflect(TypeBuilder<Light>& t) {
@@ -105,12 +134,14 @@ void RegisterRenderTypes() {
     SetFieldLimit(TypeOf<ParticleSettings>(), "bursts", {0, 64});
     SetFieldLimit(TypeOf<ParticleBurst>(), "count", {0, kParticles});
     SetFieldLimit(TypeOf<ShapeRenderer>(), "segments", {1, ShapeRenderer::kMaxSegments});
+    SetFieldLimit(TypeOf<TrailSettings>(), "maxPoints", {1, TrailRenderer::kMaxPoints});
     RegisterComponent<Camera>();
     RegisterComponent<Light>();
     RegisterComponent<Sky>();
     RegisterComponent<RenderEnvironment>();
     RegisterComponent<ShapeRenderer>();
     RegisterComponent<ParticleSystem>();
+    RegisterComponent<TrailRenderer>();
 }
 
 }  // namespace engine

@@ -43,7 +43,7 @@ TrailRenderer::TrailRenderer(const TrailRenderer& other)
 
 void TrailRenderer::ReserveFor(int max_points) {
     // One more point than kept: the live head.
-    const auto n = static_cast<std::size_t>(std::max(max_points, 1)) + 1;
+    const auto n = static_cast<std::size_t>(std::clamp(max_points, 1, kMaxPoints)) + 1;
     points_.reserve(n);
     positions_.reserve(n * 2);
     colors_.reserve(n * 2);
@@ -73,7 +73,8 @@ void TrailRenderer::Sample(Vec3 position, double now) {
         return;
     const float min_distance = std::max(settings_.min_vertex_distance, 0.0f);
     if (points_.empty() || glm::distance(points_.back().position, position) >= min_distance) {
-        const auto capacity = static_cast<std::size_t>(std::max(settings_.max_points, 1));
+        const auto capacity =
+            static_cast<std::size_t>(std::clamp(settings_.max_points, 1, kMaxPoints));
         if (points_.size() >= capacity)
             points_.erase(points_.begin());
         points_.push_back({position, now});

@@ -21,15 +21,23 @@ struct TrailSettings {
     Color end_color{1, 1, 1, 0};
     float min_vertex_distance = 0.1f;  // metres moved before a new point is kept
     int max_points = 64;               // the oldest point is dropped beyond this
+
+    static void Reflect(TypeBuilder<TrailSettings>& t);
 };
 
 class TrailRenderer final : public Drawable {
 public:
+    // Points one trail keeps at most; a larger max_points is held to it.
+    static constexpr int kMaxPoints = 4096;
+
+    static void Reflect(TypeBuilder<TrailRenderer>& t);
+
     TrailRenderer();
     explicit TrailRenderer(TrailSettings settings);
     TrailRenderer(const TrailRenderer& other);
 
     TrailSettings& settings() { return settings_; }
+    const TrailSettings& settings() const { return settings_; }
     bool emitting() const { return emitting_; }
     void SetEmitting(bool emitting) { emitting_ = emitting; }
     void Clear();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -54,6 +55,21 @@ bool EnsureDirectory(const std::string& path) {
     Log::Error("Cannot create folder '{0}' ({1})", path,
                ec ? ec.message() : std::string("a file is in the way"));
     return false;
+}
+
+namespace {
+std::string& DataFolderSlot() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+const std::string& DataFolder() {
+    return DataFolderSlot();
+}
+
+void SetDataFolder(std::string path) {
+    DataFolderSlot() = std::move(path);
 }
 
 }  // namespace engine

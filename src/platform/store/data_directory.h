@@ -13,6 +13,12 @@ inline constexpr const char* kSaveStoreFileName = "save.db";
 // be found at all. The app's --data-dir option replaces this.
 std::string DefaultDataDirectory();
 
+// The folder this run keeps its files in, as the runner chose it (the default above or
+// --data-dir); empty when no runner set one (tests, tools). Files the game writes besides the
+// store (captures, journals) go below it.
+const std::string& DataFolder();
+void SetDataFolder(std::string path);
+
 // Creates `path` and any missing parents. True if it exists as a folder afterwards.
 bool EnsureDirectory(const std::string& path);
 

@@ -45,6 +45,8 @@ TEST(RunOptions, RefusesBadInputWithAClearMessage) {
         {{"--size", "20000x20000"},
          "Bad value for --size: '20000x20000' (at most 8192 pixels a side)"},
         {{"--demo", "--ui-demo"}, "--demo and --ui-demo each replace the game: give one of them"},
+        {{"--prototype", "--demo"},
+         "--prototype, --demo and --ui-demo each replace the game: give one of them"},
         {{"--warp"}, "Unknown option --warp"},
         {{"--quality"}, "Option --quality needs a value"},
         {{"--quality", "medium"}, "Bad value for --quality: 'medium'"},
@@ -82,7 +84,8 @@ TEST(RunOptions, HelpListsEveryOption) {
          {"--headless",      "--frames",  "--seconds",    "--seed",      "--data-dir",
           "--log-level",     "--report",  "--screenshot", "--autopilot", "--autopilot-skill",
           "--level",         "--size",    "--fullscreen", "--demo",      "--ui-demo",
-          "--debug-overlay", "--quality", "--help",       "--audio-wav", "--audio"}) {
+          "--debug-overlay", "--quality", "--help",       "--audio-wav", "--audio",
+          "--prototype",     "--film"}) {
         EXPECT_NE(help.find(std::string(option) + " "), std::string::npos) << option;
     }
 }

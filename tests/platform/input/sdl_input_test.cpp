@@ -139,6 +139,8 @@ TEST(SdlTranslation, KeysMapToOurKeysAndBackIsTheAndroidBackButton) {
         {SDLK_LALT, Key::LeftAlt},
         {SDLK_RALT, Key::RightAlt},
         {SDLK_AC_BACK, Key::Back},
+        {SDLK_COMMA, Key::Comma},
+        {SDLK_PERIOD, Key::Period},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sym));

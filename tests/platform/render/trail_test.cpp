@@ -52,6 +52,17 @@ TEST_F(Trail, DropsTheOldestPointAtCapacity) {
     EXPECT_EQ(trail.point(0), Vec3(12, 0, 0));
 }
 
+TEST_F(Trail, ACountBeyondTheLimitIsHeldToIt) {
+    TrailSettings s;
+    s.max_points = 50'000'000;  // set in code, past what data files may give
+    s.time = 1e9f;
+    s.min_vertex_distance = 0;
+    TrailRenderer& trail = Make(s);
+    for (int i = 0; i < TrailRenderer::kMaxPoints + 10; ++i)
+        trail.Sample(Vec3(static_cast<float>(i), 0, 0), i);
+    EXPECT_EQ(trail.pointCount(), TrailRenderer::kMaxPoints);
+}
+
 TEST_F(Trail, NotEmittingKeepsNoNewPoints) {
     TrailRenderer& trail = Make({});
     trail.SetEmitting(false);
