@@ -8,6 +8,7 @@
 #include "game/vehicle/collision_event_forwarding.h"
 #include "game/vehicle/garage_data.h"
 #include "game/vehicle/gift_box.h"
+#include "platform/anim/anim_types.h"
 #include "platform/serialize/component_registry.h"
 
 void RegisterVehicleTypes() {
@@ -18,6 +19,8 @@ void RegisterVehicleTypes() {
     engine::RegisterComponent<CollisionEventForwarding>();
     engine::RegisterComponent<CarModel>();
     engine::RegisterComponent<GiftBox>();
+    // The gift box opens through a clip player.
+    engine::RegisterAnimTypes();
     engine::RegisterType<CarData>();
     engine::RegisterType<CameraSettings>();
     engine::RegisterType<JumpData>();

@@ -13,7 +13,6 @@
 #include "game/vehicle/car_model.h"
 #include "game/vehicle/gift_box.h"
 #include "game/vehicle/vehicle_types.h"
-#include "platform/anim/anim_types.h"
 #include "platform/anim/clip_player.h"
 #include "platform/core/engine.h"
 #include "platform/math/rotation.h"
@@ -71,7 +70,6 @@ class CarModels : public testing_support::EngineFixture {
 protected:
     void SetUp() override {
         engine::RegisterRenderTypes();
-        engine::RegisterAnimTypes();
         RegisterVehicleTypes();
         assets = std::make_unique<engine::AssetDatabase>(DRIFT_ASSETS);
         tweens = engine::TweenManager::Install(engine);
@@ -382,6 +380,7 @@ TEST_F(CarModels, TheGarageTurnsTheHolderAndBack) {
 // The gift box: opening plays "Giftbox_Opening" (0.6 s, the lid flies up), and 0.1 s later 80
 // pieces of confetti.
 TEST_F(CarModels, OpeningTheGiftPlaysItsClipThenEightyPiecesOfConfetti) {
+    testing_support::LogCapture log;  // the vehicle types bring the clip player along
     engine::GameObject* t = assets->LoadTemplate("templates/garage/gift_box");
     ASSERT_NE(t, nullptr);
     engine::GameObject& gift = engine.Instantiate(*t);
@@ -417,6 +416,7 @@ TEST_F(CarModels, OpeningTheGiftPlaysItsClipThenEightyPiecesOfConfetti) {
     Frames(40);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_GT(lid->LocalPosition().y, lidY + 1.5f);
+    EXPECT_EQ(log.CountAt(engine::LogLevel::Error) + log.CountAt(engine::LogLevel::Warning), 0);
 }
 
 }  // namespace
