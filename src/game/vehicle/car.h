@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/road/road_manager.h"
@@ -84,7 +84,8 @@ public:
     // The current model's CarModel, or null.
     CarModel* CurrentModel() const;
     // The name of the car the carousel last brought in (its template object's name).
-    const std::string& ShownCarName() const;
+    // Empty when the last car brought in had no model.
+    std::string_view ShownCarName() const;
     // The slide of the garage carousel, while it runs.
     bool CarSwitchRunning() const { return _moveTween.value.IsPlaying(); }
 

@@ -12,11 +12,6 @@ namespace {
 // How far a model slides out and in along world x when the garage changes cars.
 constexpr float kCarSwitchDistance = 7;
 
-const std::string& EmptyName() {
-    static const std::string empty;
-    return empty;
-}
-
 // A copy of the selected car's model under the holder, its blob shadow following the quality
 // setting; null, with an error, when the selected car has no model or its model no CarModel.
 CarModel* MakeSelectedModel(const CarModelSelection& selection, engine::GameObject& holder) {
@@ -57,9 +52,9 @@ CarModel* Car::CurrentModel() const {
     return dynamic_cast<CarModel*>(_currentCarModel.Get());
 }
 
-const std::string& Car::ShownCarName() const {
+std::string_view Car::ShownCarName() const {
     engine::GameObject* shown = shownTemplate_.value.Get();
-    return shown ? shown->name() : EmptyName();
+    return shown ? std::string_view(shown->name()) : std::string_view();
 }
 
 void Car::InstantiateCurrentCarModel() {
