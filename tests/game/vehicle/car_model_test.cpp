@@ -22,6 +22,7 @@
 #include "platform/render/shape_renderer.h"
 #include "platform/serialize/asset_database.h"
 #include "platform/tween/tween.h"
+#include "support/allocation_counter.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 
@@ -210,6 +211,23 @@ TEST_F(CarModels, FrontWheelsSteerAboutTheVerticalWithTheBodyAndClamp) {
             }
         }
     }
+}
+
+// Steering a model every frame, and frames with a model on the car, allocate nothing.
+TEST_F(CarModels, SteeringAndFramesWithAModelAllocateNothing) {
+    Car& car = MakeCar();
+    car.Reset();
+    CarModel* model = car.CurrentModel();
+    ASSERT_NE(model, nullptr);
+    model->SetHidden(true);
+    model->SetHidden(false);
+    Frames(5);
+    testing_support::AllocationWindow window;
+    for (int i = 0; i < 120; ++i) {
+        model->SetRotationForWheels(0.001f * static_cast<float>(i % 40 - 20));
+        Frames(1);
+    }
+    EXPECT_EQ(window.Allocations(), 0u);
 }
 
 // A model without wheel objects ignores steering.
