@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/ui/time_span.h"
+#include "game/vehicle/car_model_selection.h"
 #include "game/vehicle/garage_data.h"
 #include "platform/core/component.h"
 #include "platform/core/instance.h"
@@ -22,7 +23,7 @@ class ITrustedTime;
 // selections reach the store with the next save. Stored indices are clamped on load: the count to
 // 1..cars, the selection to a claimed car. An empty car list is a load error: nothing unlocks and
 // every index reads 0.
-class CarProgressionSystem : public engine::Component {
+class CarProgressionSystem : public engine::Component, public CarModelSelection {
 public:
     static constexpr const char* NUMBER_CAR_UNLOCKED_KEY = "CP_NCUK";
     static constexpr const char* CAR_SELECTED_KEY = "CP_CSK";
@@ -54,15 +55,15 @@ public:
     // Null when the car list is empty.
     const GarageData::CarDefinition* CurrentDefinition() const;
     // The selected car's model template; empty when it has none.
-    engine::Handle<engine::GameObject> CurrentSeletctedCarModel() const;
+    engine::Handle<engine::GameObject> CurrentSeletctedCarModel() const override;
     int NumberOfCarUnlocked() const { return _numberOfCarUnlocked; }
     void SetNumberOfCarUnlocked(int count);
-    int CarSelected() const { return _carSelected; }
+    int CarSelected() const override { return _carSelected; }
     // Ignored outside the list.
-    void SetCarSelected(int index);
+    void SetCarSelected(int index) override;
     bool AllCarUnlocked() const { return _numberOfCarUnlocked >= CarCount(); }
     bool SelectedCarIsUnlocked() const { return _carSelected < _numberOfCarUnlocked; }
-    bool SelectedCarIsClaimed() const;
+    bool SelectedCarIsClaimed() const override;
     const std::shared_ptr<engine::Material>& GetCurrentMaterial() const;
     int LastUnlockTimeEpock() const { return _lastUnlockTimeEpoch; }
     void SetLastUnlockTimeEpock(int seconds) { _lastUnlockTimeEpoch = seconds; }

@@ -79,6 +79,7 @@ void Car::Start() {
     timeBeganLevel = LevelClock();
     FindAudio();
     ListenToForwarding();
+    CheckCarModels();
 }
 
 void Car::ListenToForwarding() {
@@ -194,12 +195,6 @@ void Car::Reset() {
     if (camera && std::isnan(camera->GameSceneWidth()))
         camera->UpdateScreenWidth();
     InstantiateCurrentCarModel();
-}
-
-void Car::InstantiateCurrentCarModel() {
-    if (_currentCarModel)
-        return;
-    onCarModelNeeded_.Invoke();
 }
 
 void Car::StartGame() {

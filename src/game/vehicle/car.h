@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "game/road/road_manager.h"
@@ -9,6 +10,8 @@
 #include "game/vehicle/car_camera.h"
 #include "game/vehicle/car_controller.h"
 #include "game/vehicle/car_data.h"
+#include "game/vehicle/car_model.h"
+#include "game/vehicle/car_model_selection.h"
 #include "game/vehicle/car_services.h"
 #include "game/vehicle/collision_event_forwarding.h"
 #include "game/vehicle/contact_services.h"
@@ -26,6 +29,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/serialize/asset_ref.h"
 #include "platform/spline/spline_follower.h"
+#include "platform/tween/tween.h"
 
 // Run-time bookkeeping that a template copy must not take over from its original.
 template <class T>
@@ -65,8 +69,25 @@ public:
     static constexpr float kMinJumpTime = 0.05f;
     // One engine-pitch step of dt seconds (part of the every-frame step of a run).
     void UpdateEnginePitch(float dt);
-    // Asks for the current car model when there is none yet.
+    // Car models (car_models.cpp). With no model yet, raises OnCarModelNeeded and, when no
+    // listener set one, makes the selected car's model under the holder; a selected car
+    // without a model template is an error and leaves the car without a model.
     void InstantiateCurrentCarModel();
+    void DestroyCurrentCarModel();
+    void ResetCarModel();
+    // The garage's arrows: the shown model slides out to one side while the newly selected
+    // car's slides in from the other. Ignored while a slide runs.
+    void CarWasChanged(bool leftArrow);
+    // The garage's turntable turn, and the turn back.
+    void EnteredGarage();
+    void ExitedGarage();
+    // The current model's CarModel, or null.
+    CarModel* CurrentModel() const;
+    // The name of the car the carousel last brought in (its template object's name).
+    // Empty when the last car brought in had no model.
+    std::string_view ShownCarName() const;
+    // The slide of the garage carousel, while it runs.
+    bool CarSwitchRunning() const { return _moveTween.value.IsPlaying(); }
 
     // Set by the car model code once a model stands on the car.
     void SetCurrentCarModel(engine::Component* model) { _currentCarModel = model; }
@@ -178,6 +199,9 @@ private:
     VehicleAudio* Audio() const;
     void FindAudio();
     CarPowerUpState* PowerUps() const;
+    CarModelSelection* Selection();
+    // Logs an error for garage data whose cars lack models (each such car then drives bare).
+    void CheckCarModels() const;
 
     static inline engine::InstanceSlot<Car> instance_;
 
@@ -217,6 +241,9 @@ private:
     NotCopied<engine::Handle<engine::SplineFollower>> listenedFollower_;
     NotCopied<engine::Handle<engine::Component>> audio_;
     NotCopied<engine::Handle<CollisionEventForwarding>> listenedForwarding_;
+    NotCopied<engine::Tween> _moveTween;
+    NotCopied<engine::Handle<engine::Component>> selection_;
+    NotCopied<engine::Handle<engine::GameObject>> shownTemplate_;
 };
 
 // The car the scenes use; it adds nothing to Car.
