@@ -24,6 +24,15 @@ public:
     void CarDeathByFall(engine::Vec3 position) override {
         PlaySoundAtPosition("CarDeathFall", position);
     }
+    void PlaySoundAtTransform(std::string_view group, const engine::Transform& at) override;
+
+    // How a power-up box pick-up went, for its sound.
+    enum class CollectOutcome { unknown, success, queue, fail };
+    // The outcome's sound at the car.
+    void CollectPowerup(const engine::Transform& car, CollectOutcome outcome);
+    // A turret shot, and a turret bullet hitting something.
+    void PUTurret(engine::Vec3 position) { PlaySoundAtPosition("PUTurret", position); }
+    void HitBullet(engine::Vec3 position) { PlaySoundAtPosition("HitBullet", position); }
 
     const std::string& LastSound() const { return last_sound_; }
     std::int64_t SoundsRequested() const { return sounds_requested_; }

@@ -8,6 +8,7 @@
 #include "game/game/level_config.h"
 #include "game/game/scene_loader.h"
 #include "game/powerups/car_power_up.h"
+#include "game/powerups/powerup_types.h"
 #include "game/progression/score_progression_config.h"
 #include "game/progression/score_progression_system.h"
 #include "game/rendering/fog_follower.h"
@@ -30,7 +31,7 @@ void RegisterGameTypes() {
     engine::RegisterType<ScoreProgressionSystemConfig>();
     engine::RegisterComponent<ScoreProgressionSystem>();
     engine::RegisterComponent<AudioManager>();
-    engine::RegisterComponent<CarPowerUp>();
+    RegisterPowerUpTypes();
     engine::RegisterComponent<Level>();
     engine::RegisterComponent<LowResBlitter>();
     engine::RegisterComponent<FogFollower>();
