@@ -16,6 +16,7 @@
 #include "game/screens/ui_demo_scene.h"
 #include "game/tools/autopilot.h"
 #include "game/tools/autopilot_shopper.h"
+#include "game/tools/powerup_report.h"
 #include "game/tools/run_statistics.h"
 #include "game/vehicle/car.h"
 #include "game/vehicle/car_controller.h"
@@ -130,6 +131,11 @@ void AddReport(engine::RunReport& report) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const ForcedPowerUpOption forced = ExtractForcedPowerUp(args);
+    if (!forced.error.empty()) {
+        std::fprintf(stderr, "%s\n", forced.error.c_str());
+        return 2;
+    }
     engine::ParseResult parsed = engine::ParseRunOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s\n%s", parsed.error.c_str(), engine::RunOptionsHelp());
@@ -140,7 +146,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Application app(parsed.options);
-    return app.Run([](engine::AppContext& context) {
+    return app.Run([&forced](engine::AppContext& context) {
         engine::RegisterRenderTypes();
         engine::RegisterUiTypes();
         engine::RegisterUiWidgetTypes();
@@ -179,6 +185,7 @@ int main(int argc, char** argv) {
             engine::GameObject& statistics = engine::GameObject::Create("RunStatistics");
             world.DontDestroyOnLoad(statistics);
             statistics.AddComponent<RunStatistics>();
+            InstallPowerUpReport(world, context.report, forced.type);
         }
         AddReport(context.report);
         if (context.options.level > 0 && !context.options.demo && !context.options.ui_demo) {

@@ -43,6 +43,8 @@ void LaneScanner::Look(int lane, engine::Vec3 from, engine::Vec3 to, float dista
             view.hazard = std::min(view.hazard, at);
         } else if (object->CompareTag("Jump")) {
             view.jump = std::min(view.jump, at);
+        } else if (object->CompareTag("PowerUp")) {
+            view.powerUp = std::min(view.powerUp, at);
         } else if (object->CompareTag("Gem")) {
             view.crown = std::min(view.crown, at);
             auto& seen = crownsSeen_[static_cast<std::size_t>(lane)];
