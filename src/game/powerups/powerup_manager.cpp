@@ -1,5 +1,6 @@
 #include "game/powerups/powerup_manager.h"
 
+#include "game/powerups/powerup_types.h"
 #include "platform/core/engine.h"
 
 void PowerUpBox::Reflect(engine::TypeBuilder<PowerUpBox>& t) {
@@ -17,6 +18,11 @@ void PowerupManager::Reflect(engine::TypeBuilder<PowerupManager>& t) {
     t.Name("PowerupManager").Base<engine::Component>();
     t.Field("_powerupTemplates", &PowerupManager::_powerupTemplates);
     t.Field("_powerupBoxTemplates", &PowerupManager::_powerupBoxTemplates);
+}
+
+void PowerupManager::Awake() {
+    _instance.Set(this);
+    SeparatePowerUpLayer();
 }
 
 void PowerupManager::OnDestroy() {

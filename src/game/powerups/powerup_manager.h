@@ -23,7 +23,8 @@ public:
     PowerUpBox* GetPowerupBoxTemplate(PowerUp::PowerUpType type) const;
     PowerUp* GetPowerupTemplate(PowerUp::PowerUpType type) const;
 
-    void Awake() override { _instance.Set(this); }
+    // Sets the instance and keeps the power-up layer apart from the road.
+    void Awake() override;
     void OnDestroy() override;
 
     // Authored fields (data files use these names).

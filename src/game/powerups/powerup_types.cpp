@@ -9,9 +9,21 @@
 #include "game/powerups/shield.h"
 #include "game/powerups/translucent_material.h"
 #include "game/powerups/turret_power_up.h"
+#include "game/road/road_types.h"
+#include "platform/core/layers.h"
+#include "platform/physics/physics_world.h"
 #include "platform/serialize/component_registry.h"
 
+void SeparatePowerUpLayer() {
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
+    if (!world)
+        return;
+    world->IgnoreLayerCollision(kPowerUpLayer, kRoadLayer);
+    world->IgnoreLayerCollision(kPowerUpLayer, kPowerUpLayer);
+}
+
 void RegisterPowerUpTypes() {
+    engine::Layers::Define(kPowerUpLayer, "PowerUp");
     engine::RegisterType<PowerUp::PowerUpType>();
     engine::RegisterType<PowerupSpawner::PowerupConfig>();
     engine::RegisterComponent<CarPowerUp>();

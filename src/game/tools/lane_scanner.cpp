@@ -69,7 +69,9 @@ const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMes
         return lanes_;
     // Layer names are looked up once a scan, not for each ray.
     const engine::LayerMask road = engine::Layers::GetMask({"road"});
-    lookMask_ = engine::Layers::kEverything & ~engine::Layers::GetMask({"road", "Ignore Raycast"});
+    // Bullets and the magnet's reach ("PowerUp") are not in the way of anything.
+    lookMask_ = engine::Layers::kEverything &
+                ~engine::Layers::GetMask({"road", "Ignore Raycast", "PowerUp"});
     // Nothing moves during the scan: bring the colliders up to date once, not before each of
     // its hundred-odd rays.
     engine::PhysicsWorld* world = engine::PhysicsWorld::Current();

@@ -111,6 +111,7 @@ protected:
 
     TurretBullet& MakeBulletTemplate() {
         engine::GameObject& root = engine::GameObject::Create("Bullet", &engine.TemplateScene());
+        root.SetLayer(kPowerUpLayer);
         TurretBullet& bullet = root.AddComponent<TurretBullet>();
         root.AddComponent<engine::SphereCollider>(engine::Vec3(0), 0.5f).SetIsTrigger(true);
         root.AddComponent<engine::Rigidbody>();
@@ -134,6 +135,7 @@ protected:
         engine::GameObject& volume = engine::GameObject::Create("Volume", &engine.TemplateScene());
         volume.transform().SetParent(&magnet._renderers[0]->transform(), false);
         volume.transform().SetLocalPosition(engine::Vec3(0, 0, 3));
+        volume.SetLayer(kPowerUpLayer);
         volume.AddComponent<engine::SphereCollider>(engine::Vec3(0), 8.0f).SetIsTrigger(true);
         volume.AddComponent<engine::Rigidbody>();
         magnet._volume = &volume.AddComponent<CollisionEventForwarding>();

@@ -13,6 +13,7 @@
 #include "game/powerups/power_up_box.h"
 #include "game/powerups/powerup_manager.h"
 #include "game/powerups/powerup_spawner.h"
+#include "game/powerups/powerup_types.h"
 #include "game/powerups/shield.h"
 #include "game/powerups/turret_power_up.h"
 #include "game/track/hover_visual.h"
@@ -155,6 +156,8 @@ TEST_F(PowerUpContent, NoPowerUpColliderReportsToTheCar) {
             EXPECT_NE(collider->gameObject().GetComponent<engine::Rigidbody>(), nullptr)
                 << collider->gameObject().name();
             EXPECT_TRUE(collider->isTrigger());
+            // Apart from the road's triangles.
+            EXPECT_EQ(collider->gameObject().layer(), kPowerUpLayer);
         }
     }
 }
