@@ -33,7 +33,7 @@ void TurretBullet::Reflect(engine::TypeBuilder<TurretBullet>& t) {
 
 void TurretBullet::Awake() {
     TakeFollower();
-    if (!GetComponent<engine::TrailRenderer>()) {
+    if (_trailTime > 0 && !GetComponent<engine::TrailRenderer>()) {
         engine::TrailSettings trail;
         trail.time = std::max(_trailTime, 0.0f);
         trail.start_width = _trailWidth;
@@ -41,7 +41,8 @@ void TurretBullet::Awake() {
         trail.start_color = _trailColor;
         trail.end_color = engine::Color{_trailColor.r, _trailColor.g, _trailColor.b, 0};
         trail.max_points = 24;
-        gameObject().AddComponent<engine::TrailRenderer>(trail);
+        auto& streak = gameObject().AddComponent<engine::TrailRenderer>(trail);
+        streak.SetCastShadows(false);
     }
 }
 
@@ -88,6 +89,9 @@ void TurretBullet::SetUp(Car& car, float speed, float lifeTime, int bulletHealth
         if (glm::length(sample.direction) > 1e-6f)
             transform().SetRotation(engine::LookRotation(sample.direction, sample.normal));
     }
+    // The streak starts where the bullet does, not where the copy was first put.
+    if (auto* trail = GetComponent<engine::TrailRenderer>())
+        trail->Clear();
     StartRoutine(Die(lifeTime));
 }
 
