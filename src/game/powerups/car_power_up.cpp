@@ -92,9 +92,9 @@ void CarPowerUp::HitPowerUp(PowerUpBox& box) {
         running->StopPowerup();
     }
     engine::Log::Info("adding {0} to current powerups", PowerUp::TypeName(type));
-    PowerUp* powerUp = manager->FetchPowerup(type);
     Car* car = FindCar();
-    if (!powerUp || !car)
+    PowerUp* powerUp = car ? manager->FetchPowerup(type) : nullptr;
+    if (!powerUp)
         return;
     engine::GameObject& object = powerUp->gameObject();
     object.SetActive(true);

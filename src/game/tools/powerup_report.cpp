@@ -46,6 +46,8 @@ void PowerUpStatistics::GiveForced(Car& car) {
     if (!holder || !box) {
         engine::Log::Warning("--powerup {0}: no box or power-up holder to give it",
                              PowerUp::TypeName(forced));
+        if (box)
+            engine::Engine::Current().Destroy(box->gameObject());
         return;
     }
     holder->HitPowerUp(*box);
