@@ -9,6 +9,7 @@
 #include "game/powerups/mystery_power_up.h"
 #include "game/powerups/powerup_spawner.h"
 #include "game/tools/autopilot.h"
+#include "game/tools/lane_scanner.h"
 #include "game/tools/powerup_report.h"
 #include "game/track/obstacle.h"
 #include "game/track/obstacle_manager.h"
@@ -257,6 +258,23 @@ TEST(AutopilotPowerUps, HeadsForABoxInASafeLaneAndDrivesThroughHazardsWhileInvin
         }
         EXPECT_EQ(pilot.ChooseLane(lanes, 1, c.invincible), c.expected);
     }
+}
+
+class Look : public PowerUpFixture {};
+
+TEST_F(Look, TheLaneLookSeesABoxInItsLane) {
+    MakePowerUpLevel();
+    MakeManager();
+    PowerUpBox* box = manager->FetchPowerupBox(Type::Shield);
+    ASSERT_NE(box, nullptr);
+    const engine::Transform& t = car->transform();
+    box->transform().SetPosition(t.Position() + t.Forward() * 20.0f + t.Right() * 3.0f);
+    LaneScanner scanner;
+    const auto& lanes = scanner.Scan(*car);
+    EXPECT_NEAR(lanes[2].powerUp, 20.0f, 2.5f);
+    EXPECT_EQ(lanes[0].powerUp, LaneView::kNothing);
+    EXPECT_EQ(lanes[1].powerUp, LaneView::kNothing);
+    EXPECT_EQ(lanes[2].hazard, LaneView::kNothing);
 }
 
 class Report : public PowerUpFixture {};
