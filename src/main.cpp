@@ -22,6 +22,7 @@
 #include "game/screens/ui_demo_scene.h"
 #include "game/tools/autopilot.h"
 #include "game/tools/autopilot_shopper.h"
+#include "game/tools/powerup_report.h"
 #include "game/tools/run_statistics.h"
 #include "game/tools/screen_tools.h"
 #include "game/vehicle/car.h"
@@ -137,6 +138,11 @@ void AddReport(engine::RunReport& report) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const ForcedPowerUpOption forced = ExtractForcedPowerUp(args);
+    if (!forced.error.empty()) {
+        std::fprintf(stderr, "%s\n", forced.error.c_str());
+        return 2;
+    }
     engine::ParseResult parsed = engine::ParseRunOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s\n%s", parsed.error.c_str(), engine::RunOptionsHelp());
@@ -152,7 +158,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Application app(parsed.options);
-    return app.Run([](engine::AppContext& context) {
+    return app.Run([&forced](engine::AppContext& context) {
         engine::RegisterRenderTypes();
         engine::RegisterUiTypes();
         engine::RegisterUiWidgetTypes();
@@ -210,6 +216,7 @@ int main(int argc, char** argv) {
             engine::GameObject& statistics = engine::GameObject::Create("RunStatistics");
             world.DontDestroyOnLoad(statistics);
             statistics.AddComponent<RunStatistics>();
+            InstallPowerUpReport(world, context.report, forced.type);
         }
         AddReport(context.report);
         SetUpClockAndCarsForRun(context);

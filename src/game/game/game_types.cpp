@@ -8,6 +8,7 @@
 #include "game/game/level_config.h"
 #include "game/game/scene_loader.h"
 #include "game/powerups/car_power_up.h"
+#include "game/powerups/powerup_types.h"
 #include "game/progression/progression_clock_types.h"
 #include "game/progression/score_progression_config.h"
 #include "game/progression/score_progression_system.h"
@@ -48,7 +49,7 @@ void RegisterGameTypes() {
     engine::RegisterComponent<ScoreProgressionSystem>();
     RegisterClockAndCarTypes();
     engine::RegisterComponent<AudioManager>();
-    engine::RegisterComponent<CarPowerUp>();
+    RegisterPowerUpTypes();
     engine::RegisterComponent<Level>();
     engine::RegisterComponent<LowResBlitter>();
     engine::RegisterComponent<FogFollower>();

@@ -23,6 +23,8 @@ constexpr float kBlockedPenalty = 1000.0f;
 constexpr float kRampBonus = 3.0f;
 constexpr float kCrownBonus = 2.0f;
 constexpr float kCrownEach = 0.5f;
+// A box is worth more than a lane of crowns.
+constexpr float kPowerUpBonus = 5.0f;
 constexpr float kMovePenalty = 1.0f;
 constexpr float kWanderBonus = 0.5f;
 
@@ -53,8 +55,8 @@ bool Autopilot::Blind() const {
     return now_ < blind_until_;
 }
 
-int Autopilot::ChooseLane(const std::array<LaneView, LaneScanner::kLanes>& lanes,
-                          int current) const {
+int Autopilot::ChooseLane(const std::array<LaneView, LaneScanner::kLanes>& lanes, int current,
+                          bool steadyInvincible) const {
     const float reaction = ReactionDistance();
     int best = current;
     float best_score = -1e30f;
@@ -63,12 +65,15 @@ int Autopilot::ChooseLane(const std::array<LaneView, LaneScanner::kLanes>& lanes
         // A missing stretch of road is fine when a ramp in the lane jumps it.
         const bool gap_jumped = view.jump < view.gap;
         const float gap = gap_jumped ? LaneView::kNothing : view.gap;
-        float danger = std::min(view.hazard, gap);
+        // Invincible, the car drives through rocks and traffic; a gap still drops it.
+        const float hazard = steadyInvincible ? LaneView::kNothing : view.hazard;
+        float danger = std::min(hazard, gap);
         bool blocked = danger < reaction;
         // Cutting across lanes only works when the lanes in between are clear close ahead.
         for (int j = std::min(i, current) + 1; j < std::max(i, current); ++j) {
             const LaneView& between = lanes[static_cast<std::size_t>(j)];
-            const float across = std::min(between.hazard, between.gap);
+            const float across =
+                std::min(steadyInvincible ? LaneView::kNothing : between.hazard, between.gap);
             if (across < kCrossingClear) {
                 blocked = true;
                 danger = std::min(danger, across);
@@ -79,6 +84,8 @@ int Autopilot::ChooseLane(const std::array<LaneView, LaneScanner::kLanes>& lanes
             score -= kBlockedPenalty - std::min(danger, kBlockedPenalty * 0.5f);
         if (view.jump < reaction)
             score += kRampBonus;
+        if (view.powerUp < reaction * 1.5f)
+            score += kPowerUpBonus;
         if (view.crowns > 0 && view.crown < reaction * 1.5f)
             score += kCrownBonus + kCrownEach * static_cast<float>(std::min(view.crowns, 4));
         score -= kMovePenalty * static_cast<float>(std::abs(i - current));
@@ -149,7 +156,7 @@ void Autopilot::PickLane(Car& car, double now, float dt) {
         return;
     }
     const int current = NearestLane(lane_target_);
-    const int lane = ChooseLane(scanner_.Scan(car), current);
+    const int lane = ChooseLane(scanner_.Scan(car), current, car.SteadyInvincibility());
     lane_target_ = LaneScanner::kLaneOffsets[lane];
 }
 

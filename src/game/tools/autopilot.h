@@ -13,7 +13,7 @@ class DriftUIBinding;
 // Plays the game through the same touch input a player gives: taps the start button of the menu or
 // the results for each run, then holds a finger down and slides it so the car heads for the lane it
 // picked. It looks ahead lane by lane (LaneScanner) and picks the lane with no obstacle, traffic or
-// missing road within its reaction distance, preferring ramps, crowns and staying put; with nothing
+// missing road within its reaction distance, preferring power-up boxes, ramps, crowns and staying put; with nothing
 // in the way it wanders between lanes every few seconds.
 //
 // Skill (0..1) sets how far ahead it reacts and how often it makes a mistake: now and then it
@@ -30,8 +30,10 @@ public:
     void Drive();
 
     // The lane choice of one moment, from what the scanner saw; `current` is the lane the car
-    // heads for now (0..2). Public so it can be checked without driving.
-    int ChooseLane(const std::array<LaneView, LaneScanner::kLanes>& lanes, int current) const;
+    // heads for now (0..2). While invincibility holds steady, obstacles and traffic are no
+    // danger (missing road still is). Public so it can be checked without driving.
+    int ChooseLane(const std::array<LaneView, LaneScanner::kLanes>& lanes, int current,
+                   bool steadyInvincible = false) const;
     // How far ahead, in world units of road, a hazard makes it change lanes.
     float ReactionDistance() const;
     // Mistakes (blind moments) per second of driving.

@@ -43,6 +43,8 @@ void LaneScanner::Look(int lane, engine::Vec3 from, engine::Vec3 to, float dista
             view.hazard = std::min(view.hazard, at);
         } else if (object->CompareTag("Jump")) {
             view.jump = std::min(view.jump, at);
+        } else if (object->CompareTag("PowerUp")) {
+            view.powerUp = std::min(view.powerUp, at);
         } else if (object->CompareTag("Gem")) {
             view.crown = std::min(view.crown, at);
             auto& seen = crownsSeen_[static_cast<std::size_t>(lane)];
@@ -67,7 +69,9 @@ const std::array<LaneView, LaneScanner::kLanes>& LaneScanner::Scan(const RoadMes
         return lanes_;
     // Layer names are looked up once a scan, not for each ray.
     const engine::LayerMask road = engine::Layers::GetMask({"road"});
-    lookMask_ = engine::Layers::kEverything & ~engine::Layers::GetMask({"road", "Ignore Raycast"});
+    // Bullets and the magnet's reach ("PowerUp") are not in the way of anything.
+    lookMask_ = engine::Layers::kEverything &
+                ~engine::Layers::GetMask({"road", "Ignore Raycast", "PowerUp"});
     // Nothing moves during the scan: bring the colliders up to date once, not before each of
     // its hundred-odd rays.
     engine::PhysicsWorld* world = engine::PhysicsWorld::Current();

@@ -12,12 +12,13 @@ class RoadMesh;
 // What lies ahead in each of the three lanes, as the autopilot sees it.
 struct LaneView {
     static constexpr float kNothing = std::numeric_limits<float>::infinity();
-    float offset = 0;         // the lane's sideways offset from the centre line
-    float hazard = kNothing;  // road distance to the nearest "Obstacle" (rocks, trees, traffic)
-    float jump = kNothing;    // ... to the nearest ramp ("Jump")
-    float gap = kNothing;     // ... to the first place without road under the lane
-    float crown = kNothing;   // ... to the nearest crown ("Gem")
-    int crowns = 0;           // crowns seen in the lane
+    float offset = 0;          // the lane's sideways offset from the centre line
+    float hazard = kNothing;   // road distance to the nearest "Obstacle" (rocks, trees, traffic)
+    float jump = kNothing;     // ... to the nearest ramp ("Jump")
+    float gap = kNothing;      // ... to the first place without road under the lane
+    float crown = kNothing;    // ... to the nearest crown ("Gem")
+    int crowns = 0;            // crowns seen in the lane
+    float powerUp = kNothing;  // ... to the nearest power-up box ("PowerUp")
 };
 
 // Looks along the road ahead of the car, lane by lane, with physics queries: short rays at car

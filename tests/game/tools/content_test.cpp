@@ -87,7 +87,9 @@ TEST_F(Content, EveryGroupLoadsCleanlyAndLeavesALaneOpen) {
             ASSERT_GE(child->GridPositionY(), -1);
             ASSERT_LE(child->GridPositionY(), 1);
             EXPECT_EQ(child->ParentObstacle(), group);
-            EXPECT_TRUE(child->themeData) << child->gameObject().name();
+            // A mystery place shows a box of its own, not a themed look.
+            if (child->ObjectType() != GObjectType::PowerUp)
+                EXPECT_TRUE(child->themeData) << child->gameObject().name();
             if (Lethal(*child))
                 blocked[static_cast<std::size_t>(child->GridPositionY() + 1)] = true;
         }
