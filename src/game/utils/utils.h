@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/utils/random_with_prob.h"
 #include "platform/core/engine.h"
 #include "platform/core/routine.h"
 #include "platform/core/transform.h"
@@ -67,7 +68,12 @@ public:
     static inline const Vec3 forwardVector{0, 0, 1};
     static inline const Vec3 oneVector{1, 1, 1};
 
-    // ---- Ordering ----
+    // ---- Randomness and ordering ----
+    // A weighted choice on the seeded random source (see random_with_prob.h).
+    template <class T>
+    static T GetRandomWithProb(std::span<const T> arr, std::span<const float> probs) {
+        return utils::GetRandomWithProb(arr, probs);
+    }
     // Every live component of type T, last sorted by the z of its world position (x and y are
     // sorted first, but unstable sorts leave ties to chance).
     template <class T>

@@ -86,4 +86,13 @@ TEST_F(UtilsEngine, AnIntegerCountReportsEveryStepFromStartToEnd) {
         EXPECT_EQ(steps[i].first, steps[i - 1].second) << i;  // each step starts where one ended
 }
 
+TEST(UtilsRandom, TheWeightedChoiceOnUtilsDrawsFromTheSeededSource) {
+    const int values[] = {1, 2, 3};
+    const float weights[] = {0, 1, 0};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Utils::GetRandomWithProb<int>(values, weights), 2);
+    const float none[] = {0, 0};
+    EXPECT_EQ(Utils::GetRandomWithProb<int>(values, none), 2);  // the last of the common length
+}
+
 }  // namespace
