@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "game/utils/extensions.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/math/random.h"
@@ -109,10 +110,9 @@ engine::Routine RoadManager::GenerateRoads() {
         } else if (_splineTemplates.empty()) {
             engine::Log::Error("RoadManager {0} has no segment templates", gameObject().name());
         } else {
-            const int pick =
-                engine::GlobalRandom().Range(0, static_cast<int>(_splineTemplates.size()));
-            made = GenerateRoad(_splineTemplates[static_cast<std::size_t>(pick)].Get(), false,
-                                first_after_piece);
+            const auto* pick = com::kestrune::utils::ArrayExtensions::RandomElement(
+                std::span<const engine::Handle<GameObject>>(_splineTemplates));
+            made = GenerateRoad(pick->Get(), false, first_after_piece);
         }
         first_after_piece = false;
         if (made) {

@@ -2,14 +2,16 @@
 
 #include <cmath>
 
+#include "game/utils/extensions.h"
 #include "platform/core/log.h"
 #include "platform/math/random.h"
 
 engine::Handle<engine::GameObject> GarageData::RandomCar() const {
     if (_carDefinition.empty())
         return {};
-    const int index = engine::GlobalRandom().Range(0, static_cast<int>(_carDefinition.size()));
-    return _carDefinition[static_cast<std::size_t>(index)].carModelTemplate;
+    return com::kestrune::utils::ArrayExtensions::RandomElement(
+               std::span<const CarDefinition>(_carDefinition))
+        ->carModelTemplate;
 }
 
 bool GarageData::CheckCars(std::string_view name, bool requireModels) const {

@@ -88,8 +88,9 @@ TEST_F(Content, EveryGroupLoadsCleanlyAndLeavesALaneOpen) {
             ASSERT_LE(child->GridPositionY(), 1);
             EXPECT_EQ(child->ParentObstacle(), group);
             // A mystery place shows a box of its own, not a themed look.
-            if (child->ObjectType() != GObjectType::PowerUp)
+            if (child->ObjectType() != GObjectType::PowerUp) {
                 EXPECT_TRUE(child->themeData) << child->gameObject().name();
+            }
             if (Lethal(*child))
                 blocked[static_cast<std::size_t>(child->GridPositionY() + 1)] = true;
         }
