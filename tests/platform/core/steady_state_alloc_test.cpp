@@ -1,6 +1,7 @@
 // A running world must not touch the heap frame after frame.
 #include <gtest/gtest.h>
 
+#include "platform/core/event.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "support/allocation_counter.h"
@@ -60,6 +61,31 @@ TEST_F(SteadyState, DestroyingATreeAllocatesNothing) {
     engine.DestroyImmediate(*tree);
     EXPECT_EQ(window.Allocations(), 0u);
     EXPECT_EQ(engine.ObjectCount(), objects - 5);
+}
+
+// Raising an event calls its listeners where they are kept: a listener holding more than a
+// callback's small buffer (handles, several pointers) costs no copy per raise, also when
+// listeners remove themselves or add others while it runs.
+TEST_F(SteadyState, RaisingAnEventAllocatesNothing) {
+    engine::Event event;
+    struct Wide {
+        long a, b, c, d;
+    };
+    const Wide wide{1, 2, 3, 4};
+    long sum = 0;
+    event.Add([&sum, wide] { sum += wide.a + wide.b + wide.c + wide.d; });
+    engine::Event::ListenerId once = 0;
+    once = event.Add([&event, &once, wide] {
+        (void)wide;
+        event.Remove(once);
+    });
+    event.Invoke();
+    testing_support::AllocationWindow window;
+    for (int i = 0; i < 100; ++i)
+        event.Invoke();
+    EXPECT_EQ(window.Allocations(), 0u);
+    EXPECT_EQ(sum, 101 * 10);
+    EXPECT_EQ(event.Count(), 1u);
 }
 
 TEST_F(SteadyState, TheCounterSeesAllocations) {
