@@ -3,6 +3,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "support/allocation_counter.h"
 #include "support/busy_world.h"
@@ -86,6 +87,20 @@ TEST_F(SteadyState, RaisingAnEventAllocatesNothing) {
     EXPECT_EQ(window.Allocations(), 0u);
     EXPECT_EQ(sum, 101 * 10);
     EXPECT_EQ(event.Count(), 1u);
+}
+
+// A line logged in play with long texts in it is formatted into kept storage: once a line of
+// its length has been written, logging again costs no heap.
+TEST_F(SteadyState, LoggingAFormattedLineAgainAllocatesNothing) {
+    const std::string name = "a segment template with a long name(Clone)";
+    engine::Log::SetConsoleEnabled(false);
+    engine::Log::Info("new mesh! {0} at {1:F2} after {2} segments", name, 1234.5, 17);
+    testing_support::AllocationWindow window;
+    for (int i = 0; i < 20; ++i)
+        engine::Log::Info("new mesh! {0} at {1:F2} after {2} segments", name, 1234.5, i);
+    const std::size_t allocations = window.Allocations();
+    engine::Log::SetConsoleEnabled(true);
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(SteadyState, TheCounterSeesAllocations) {
