@@ -87,6 +87,7 @@ void RoadMesh::Awake() {
     _powerUpSpawners.clear();
     for (PowerupSpawnerBase* spawner : powerups)
         _powerUpSpawners.emplace_back(spawner);
+    _triggers.reserve(kTriggerRoom);
     if (_pieceConfig && ChannelCount() == 0)
         RefreshRoadPieceConfig(*_pieceConfig);
 
