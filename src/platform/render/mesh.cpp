@@ -23,8 +23,11 @@ std::uint8_t ToByte(float v) {
 
 }  // namespace
 
+// The uploaded ranges get their room with the sub-meshes: a mesh made at load but first drawn
+// in play (a kept look shown for the first time) then uploads without a heap block.
 Mesh::Mesh(std::string name) : name_(std::move(name)) {
     submeshes_.resize(1);
+    ranges_.reserve(1);
 }
 
 Mesh::Mesh(const Mesh& other)
@@ -36,7 +39,9 @@ Mesh::Mesh(const Mesh& other)
       uvs_(other.uvs_),
       submeshes_(other.submeshes_),
       bounds_(other.bounds_),
-      dynamic_(other.dynamic_) {}
+      dynamic_(other.dynamic_) {
+    ranges_.reserve(submeshes_.size());
+}
 
 Mesh::~Mesh() {
     Mesh::ReleaseGpu();
@@ -83,6 +88,7 @@ void Mesh::SetUVs(std::span<const Vec2> uvs) {
 
 void Mesh::SetSubMeshCount(int count) {
     submeshes_.resize(static_cast<std::size_t>(std::max(count, 1)));
+    ranges_.reserve(submeshes_.size());
     Touch(false, true);
 }
 
