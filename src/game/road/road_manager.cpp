@@ -130,8 +130,12 @@ engine::Routine RoadManager::GenerateRoads() {
         }
         co_await engine::waits::kOneSecond;
         if (_roadPieces.size() > 1) {
-            if (auto* screen = engine::FindObjectOfType<LoadingScreenControl>();
-                screen && screen->LoadingScreenVisible()) {
+            auto* screen = dynamic_cast<LoadingScreenControl*>(loading_screen_.Get());
+            if (!screen) {
+                screen = engine::FindObjectOfType<LoadingScreenControl>();
+                loading_screen_ = dynamic_cast<engine::Component*>(screen);
+            }
+            if (screen && screen->LoadingScreenVisible()) {
                 screen->ToggleLoadingScreen(false);
             }
         }

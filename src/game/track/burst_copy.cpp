@@ -1,8 +1,17 @@
 #include "game/track/burst_copy.h"
 
 #include "game/track/obstacle_manager.h"
+#include "game/vehicle/car_services.h"
 #include "platform/core/engine.h"
 #include "platform/render/particle_system.h"
+
+void PlaySmashSound(std::string_view group, engine::Vec3 position) {
+    ObstacleManager* manager = ObstacleManager::Instance();
+    VehicleAudio* audio =
+        manager ? manager->BreakSoundAudio() : engine::FindObjectOfType<VehicleAudio>();
+    if (audio)
+        audio->PlaySoundAtPosition(group, position);
+}
 
 void PlayBurstCopy(const engine::GameObject& original, const engine::Transform& at, int count) {
     engine::Engine& world = engine::Engine::Current();

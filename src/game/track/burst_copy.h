@@ -1,9 +1,17 @@
 #pragma once
 
+#include <string_view>
+
+#include "platform/math/types.h"
+
 namespace engine {
 class GameObject;
 class Transform;
 }  // namespace engine
+
+// Plays the sound `group` at `position` through the vehicle audio, found through the obstacle
+// manager's cache when there is one (a search among every object otherwise).
+void PlaySmashSound(std::string_view group, engine::Vec3 position);
 
 // Plays a copy of the burst template `original` at the pose of `at`, outliving the object that
 // asked for it. With an obstacle manager the copy is one of its kept looks, given back after

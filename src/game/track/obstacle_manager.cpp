@@ -8,6 +8,7 @@
 #include "game/track/obstacle_particle_system.h"
 #include "game/track/obstacle_theme_data.h"
 #include "game/track/traffic_particle_system.h"
+#include "game/vehicle/car_services.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
@@ -142,6 +143,15 @@ engine::GameObject& ObstacleManager::TakeBurst(const engine::GameObject& origina
     StartRoutine(GiveBackAfter(engine::Handle<engine::GameObject>(&original),
                                engine::Handle<engine::GameObject>(&copy), seconds));
     return copy;
+}
+
+VehicleAudio* ObstacleManager::BreakSoundAudio() {
+    auto* audio = dynamic_cast<VehicleAudio*>(audio_.Get());
+    if (!audio) {
+        audio = engine::FindObjectOfType<VehicleAudio>();
+        audio_ = dynamic_cast<engine::Component*>(audio);
+    }
+    return audio;
 }
 
 engine::Routine ObstacleManager::GiveBackAfter(engine::Handle<engine::GameObject> original,

@@ -15,6 +15,8 @@
 // Holds the obstacle-group templates and hands out groups made from them: copies taken from its
 // pool, or fresh copies without pooling. The single instance of a level scene; spawners find it
 // through Instance().
+class VehicleAudio;
+
 class ObstacleManager : public engine::Component {
 public:
     static ObstacleManager* Instance() { return _instance.Get(); }
@@ -49,6 +51,8 @@ public:
     // kept afterwards, when none is), given back `seconds` later.
     engine::GameObject& TakeBurst(const engine::GameObject& original, engine::Vec3 position,
                                   engine::Quat rotation, float seconds);
+    // Where smashes play their break sound: found once, not searched for at every smash.
+    VehicleAudio* BreakSoundAudio();
 
     void Awake() override;
     // Still behind the loading screen: the looks made at Awake have woken; each placed object
@@ -89,6 +93,7 @@ private:
     };
     Flag prepared_;
     KeptLooks looks_;
+    engine::Handle<engine::Component> audio_;
     int in_use_ = 0;
     static inline engine::InstanceSlot<ObstacleManager> _instance;
 };

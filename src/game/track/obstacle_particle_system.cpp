@@ -13,8 +13,7 @@ void ObstacleParticleSystem::PlayParticleSystem(int amountOfParticles) {
     engine::Engine& world = engine::Engine::Current();
     if (const engine::GameObject* original = _particleSystem.Get()) {
         // The rock break sound.
-        if (auto* audio = engine::FindObjectOfType<VehicleAudio>())
-            audio->PlaySoundAtPosition("EnvBreakRock", transform().Position());
+        PlaySmashSound("EnvBreakRock", transform().Position());
         // The burst outlives the placed object destroyed below.
         PlayBurstCopy(*original, transform(), amountOfParticles);
     }

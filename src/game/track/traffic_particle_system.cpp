@@ -19,8 +19,7 @@ void TrafficParticleSystem::PlayCopy(const engine::GameObject& original) {
 void TrafficParticleSystem::PlayParticleSystem() {
     if (const engine::GameObject* original = _particleSystem.Get()) {
         // The same break sound as a rock.
-        if (auto* audio = engine::FindObjectOfType<VehicleAudio>())
-            audio->PlaySoundAtPosition("EnvBreakRock", transform().Position());
+        PlaySmashSound("EnvBreakRock", transform().Position());
         PlayCopy(*original);
     }
     if (const engine::GameObject* original = _particleSystem2.Get())
