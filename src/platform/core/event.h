@@ -9,7 +9,8 @@ namespace engine {
 using Callback = std::function<void()>;
 
 // A notification without arguments. Listeners are kept in the order they were added; removing
-// or adding listeners while the event is raised is safe (changes apply from the next raise).
+// or adding listeners while the event is raised is safe (changes apply once the outermost raise
+// ends, also for a raise nested in a listener).
 class Event {
 public:
     using ListenerId = int;
