@@ -9,8 +9,8 @@ namespace engine {
 using Callback = std::function<void()>;
 
 // A notification without arguments. Listeners are kept in the order they were added; removing
-// or adding listeners while the event is raised is safe (changes apply once the outermost raise
-// ends, also for a raise nested in a listener).
+// or adding listeners while the event is raised is safe: a removed one is not called again, an
+// added one is first called once the outermost raise has ended (also past a nested raise).
 class Event {
 public:
     using ListenerId = int;
