@@ -83,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Everything the game read must survive being written back and read again.
     PendingChanges changes;
     for (const auto& [key, value] : values)
-        changes.dirty.insert(key);
+        changes.Mark(key);
     values["fuzz.written"] = 7;
-    changes.dirty.insert("fuzz.written");
+    changes.Mark("fuzz.written");
     std::string error;
     if (!opened.file->Write(changes, values, error))
         return 0;  // a file may be readable yet fail to take writes (a full or odd database)

@@ -90,8 +90,16 @@ void RoadManager::PrebuildPool(PoolingSystem& pool) {
         copy->SetActive(true);
         if (auto* spline = copy->GetComponent<engine::SplineComputer>())
             spline->RebuildImmediate();
-        if (RoadMesh* mesh = MeshOf(copy))
+        if (RoadMesh* mesh = MeshOf(copy)) {
             mesh->RebuildImmediate();
+            // The name it will carry in play, the base and a number of up to ten digits, gets
+            // its room now: numbering it when laid then never allocates.
+            if (mesh->BaseName().empty())
+                mesh->BaseName() = copy->name();
+            name_scratch_.assign(mesh->BaseName()).append(10, '0');
+            copy->AssignName(name_scratch_);
+            copy->AssignName(mesh->BaseName());
+        }
         pool.DeactivateGO(group, copy);
     }
 }
@@ -122,8 +130,12 @@ engine::Routine RoadManager::GenerateRoads() {
         }
         co_await engine::waits::kOneSecond;
         if (_roadPieces.size() > 1) {
-            if (auto* screen = engine::FindObjectOfType<LoadingScreenControl>();
-                screen && screen->LoadingScreenVisible()) {
+            auto* screen = dynamic_cast<LoadingScreenControl*>(loading_screen_.Get());
+            if (!screen) {
+                screen = engine::FindObjectOfType<LoadingScreenControl>();
+                loading_screen_ = dynamic_cast<engine::Component*>(screen);
+            }
+            if (screen && screen->LoadingScreenVisible()) {
                 screen->ToggleLoadingScreen(false);
             }
         }

@@ -78,6 +78,8 @@ private:
     std::string name_scratch_ = std::string(64, ' ');
     // The copy of the first piece, built once and laid again after each death.
     engine::Handle<engine::GameObject> first_copy_;
+    // The loading screen found once, not searched for among every object after each segment.
+    engine::Handle<engine::Component> loading_screen_;
     int total_generated_ = 0;
     int total_passed_ = 0;
 };

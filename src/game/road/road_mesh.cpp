@@ -87,6 +87,7 @@ void RoadMesh::Awake() {
     _powerUpSpawners.clear();
     for (PowerupSpawnerBase* spawner : powerups)
         _powerUpSpawners.emplace_back(spawner);
+    _triggers.reserve(kTriggerRoom);
     if (_pieceConfig && ChannelCount() == 0)
         RefreshRoadPieceConfig(*_pieceConfig);
 
@@ -382,8 +383,15 @@ void RoadMesh::CombineWelding(MeshBuffer& output, const std::vector<MeshBuffer>&
                               std::size_t count) {
     count = std::min(count, pieces.size());
     std::size_t sub_meshes = 0;
-    for (std::size_t p = 0; p < count; ++p)
+    std::size_t most_vertices = 0;
+    for (std::size_t p = 0; p < count; ++p) {
         sub_meshes = std::max(sub_meshes, pieces[p].subMeshes.size());
+        most_vertices = std::max(most_vertices, pieces[p].positions.size());
+    }
+    // The two seam lists trade places after every piece: both get room for the largest piece,
+    // so a segment laid again never grows either.
+    seam_previous_.reserve(most_vertices);
+    seam_current_.reserve(most_vertices);
     output.subMeshes.resize(sub_meshes);
     for (auto& list : output.subMeshes)
         list.clear();

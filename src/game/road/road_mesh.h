@@ -28,6 +28,9 @@ public:
     static constexpr float GRID_LENGTH = 3.0f;
     // Seam vertices closer than this in texture space are welded (positions must be equal).
     static constexpr float kWeldUvDistance = 0.01f;
+    // Distance triggers a segment has room for without growing its list (the car fires up to
+    // as many in one pass).
+    static constexpr int kTriggerRoom = 32;
 
     RoadMesh() = default;
     RoadMesh(const RoadMesh& other);

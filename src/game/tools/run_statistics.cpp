@@ -138,15 +138,21 @@ void RunStatistics::Update() {
         sampleAt_ = now + sampleDelay;
     }
     wasRunning_ = running;
+    if (samplePending_) {
+        samplePending_ = false;
+        if (!samples_.empty())
+            samples_.back().objectsPlaced = CountPlacedObjects();
+        return;
+    }
     if (!running || sampleAt_ < 0 || now < sampleAt_)
         return;
     sampleAt_ = -1.0;
     Sample sample;
     sample.objectsAlive = static_cast<std::int64_t>(engine::Engine::Current().ObjectCount());
     sample.pools = CountPools();
-    sample.objectsPlaced = CountPlacedObjects();
     if (samples_.size() < samples_.capacity())
         samples_.push_back(sample);
     else if (!samples_.empty())
         samples_.back() = sample;
+    samplePending_ = true;
 }

@@ -80,6 +80,9 @@ private:
     int trafficLeftBefore_ = 0;
     bool wasRunning_ = false;
     double sampleAt_ = -1.0;  // game time of this run's sample; negative once taken
+    // A sample is taken over two frames, one search among every object each, so that neither
+    // frame carries both: the pools on the first, the placed objects on the second.
+    bool samplePending_ = false;
     // The last lethal-looking contact and when it came (game time); a death whose crash time
     // matches it is put down to it.
     Cause lastHit_ = Cause::Other;

@@ -5,7 +5,9 @@
 
 #include "game/track/gem.h"
 #include "game/track/obstacle.h"
+#include "game/track/obstacle_particle_system.h"
 #include "game/track/obstacle_theme_data.h"
+#include "game/track/traffic_particle_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
@@ -73,6 +75,30 @@ void ObstacleManager::EnsurePrepared() {
     PrewarmLooks();
 }
 
+namespace {
+
+// Copies of each burst template kept from level start: smashes overlap little (the player's
+// and the traffic's near it), and a burst is given back within its duration.
+constexpr int kBurstsKept = 3;
+
+// The burst templates a look's smashes play, wherever below the look they are named.
+void PrewarmBursts(LookPool& pool, const engine::GameObject& look, engine::Transform& holder) {
+    auto keep = [&](const engine::Handle<engine::GameObject>& burst) {
+        if (const engine::GameObject* original = burst.Get())
+            pool.Prewarm(*original, kBurstsKept, holder);
+    };
+    if (const auto* rock = look.GetComponent<ObstacleParticleSystem>())
+        keep(rock->_particleSystem);
+    if (const auto* traffic = look.GetComponent<TrafficParticleSystem>()) {
+        keep(traffic->_particleSystem);
+        keep(traffic->_particleSystem2);
+    }
+    for (const engine::Transform* child : look.transform().Children())
+        PrewarmBursts(pool, child->gameObject(), holder);
+}
+
+}  // namespace
+
 void ObstacleManager::PrewarmLooks() {
     // Every prewarmed group shown at once, each of its objects showing the same template of its
     // list. The prewarmed groups count as that share of every pooled group.
@@ -101,10 +127,34 @@ void ObstacleManager::PrewarmLooks() {
         if (!list)
             continue;
         for (const auto& look : *list) {
-            if (const engine::GameObject* original = look.Get())
+            if (const engine::GameObject* original = look.Get()) {
                 looks_.pool.Prewarm(*original, count, transform());
+                PrewarmBursts(looks_.pool, *original, transform());
+            }
         }
     }
+}
+
+engine::GameObject& ObstacleManager::TakeBurst(const engine::GameObject& original,
+                                               engine::Vec3 position, engine::Quat rotation,
+                                               float seconds) {
+    engine::GameObject& copy = looks_.pool.Take(original, transform(), position, rotation);
+    StartRoutine(GiveBackAfter(engine::Handle<engine::GameObject>(&original),
+                               engine::Handle<engine::GameObject>(&copy), seconds));
+    return copy;
+}
+
+engine::Routine ObstacleManager::GiveBackAfter(engine::Handle<engine::GameObject> original,
+                                               engine::Handle<engine::GameObject> look,
+                                               float seconds) {
+    co_await engine::WaitForSeconds{seconds};
+    engine::GameObject* burst = look.Get();
+    if (!burst)
+        co_return;
+    if (const engine::GameObject* from = original.Get())
+        looks_.pool.Give(*from, *burst, transform());
+    else
+        engine::Engine::Current().Destroy(*burst);
 }
 
 void ObstacleManager::RefreshObstacles() {

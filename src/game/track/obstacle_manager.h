@@ -9,11 +9,13 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/instance.h"
+#include "platform/core/routine.h"
 #include "platform/serialize/asset_ref.h"
 
 // Holds the obstacle-group templates and hands out groups made from them: copies taken from its
 // pool, or fresh copies without pooling. The single instance of a level scene; spawners find it
 // through Instance().
+
 class ObstacleManager : public engine::Component {
 public:
     static ObstacleManager* Instance() { return _instance.Get(); }
@@ -44,6 +46,10 @@ public:
     // Makes, for every look template of the current theme, as many looks as _prewarmedGroups
     // groups could show if every object drew that template.
     void PrewarmLooks();
+    // A copy of the burst template `original` at the pose, from the kept looks (a fresh copy,
+    // kept afterwards, when none is), given back `seconds` later.
+    engine::GameObject& TakeBurst(const engine::GameObject& original, engine::Vec3 position,
+                                  engine::Quat rotation, float seconds);
 
     void Awake() override;
     // Still behind the loading screen: the looks made at Awake have woken; each placed object
@@ -66,6 +72,9 @@ public:
     static void Reflect(engine::TypeBuilder<ObstacleManager>& t);
 
 private:
+    engine::Routine GiveBackAfter(engine::Handle<engine::GameObject> original,
+                                  engine::Handle<engine::GameObject> look, float seconds);
+
     struct Flag {
         bool value = false;
         Flag() = default;

@@ -25,6 +25,9 @@ void ObstacleSpawner::Reflect(engine::TypeBuilder<ObstacleSpawner>& t) {
 }
 
 void ObstacleSpawner::Awake() {
+    // The group placed here becomes a child while the segment is on the road: room made now,
+    // not on its first placement in play.
+    transform().ReserveChildren(transform().ChildCount() + 1);
     UpdatePossibleObstaclesToSpawn();
 }
 

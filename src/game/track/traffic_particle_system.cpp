@@ -1,8 +1,8 @@
 #include "game/track/traffic_particle_system.h"
 
 #include "game/audio/audio_manager.h"
+#include "game/track/burst_copy.h"
 #include "platform/core/engine.h"
-#include "platform/render/particle_system.h"
 
 void TrafficParticleSystem::Reflect(engine::TypeBuilder<TrafficParticleSystem>& t) {
     t.Name("TrafficParticleSystem").Base<engine::Component>();
@@ -12,17 +12,8 @@ void TrafficParticleSystem::Reflect(engine::TypeBuilder<TrafficParticleSystem>& 
 }
 
 void TrafficParticleSystem::PlayCopy(const engine::GameObject& original) {
-    engine::Engine& world = engine::Engine::Current();
-    const engine::Transform& self = transform();
-    // At the scene root: the burst outlives the traffic object destroyed below.
-    engine::GameObject& copy =
-        world.Instantiate(original, self.Position(), self.Rotation(), nullptr);
-    if (auto* particles = copy.GetComponent<engine::ParticleSystem>()) {
-        particles->Play();
-        world.Destroy(copy, particles->settings().duration);
-    } else {
-        world.Destroy(copy);
-    }
+    // The burst outlives the traffic object destroyed below.
+    PlayBurstCopy(original, transform());
 }
 
 void TrafficParticleSystem::PlayParticleSystem() {

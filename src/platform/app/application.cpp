@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -41,6 +44,38 @@ double ThreadCpuMilliseconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
+
+// A developer's aid: with DRIFT_HEAP_TRACE naming a file, the call stack of every heap
+// allocation after the first minute is written to it (see heap::TraceAllocationsTo).
+class SettledAllocationTrace {
+public:
+    void AfterFrame(double game_seconds) {
+        if (armed_ || game_seconds < MemorySampler::kSettledAfterSeconds)
+            return;
+        armed_ = true;
+        const char* path = std::getenv("DRIFT_HEAP_TRACE");
+        if (!path || !*path)
+            return;
+        fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            Log::Warning("Cannot write the allocation trace {0}", path);
+        else
+            heap::TraceAllocationsTo(fd_);
+    }
+    // At the end of play, before the engine comes down.
+    void Stop() {
+        if (fd_ < 0)
+            return;
+        heap::TraceAllocationsTo(-1);
+        ::close(fd_);
+        fd_ = -1;
+    }
+    ~SettledAllocationTrace() { Stop(); }
+
+private:
+    bool armed_ = false;
+    int fd_ = -1;
+};
 
 }  // namespace
 
@@ -114,6 +149,7 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
     FrameStats stats;
     FrameTimings timings;
     MemorySampler memory(options_.seconds ? *options_.seconds : 3600.0);
+    SettledAllocationTrace allocation_trace;
     if (options_.headless) {
         // A headless run's length is known: reserve it all, so that no frame grows the lists.
         const double frames = options_.frames
@@ -241,8 +277,10 @@ int Application::Run(const std::function<int(AppContext&)>& setup_game) {
             stats.Record(frame_ms);
             timings.Record(engine.clock().time, update_ms, frame_cpu_ms - update_ms);
             memory.AfterFrame(engine.clock().time, frame_allocations);
+            allocation_trace.AfterFrame(engine.clock().time);
             overlay.RecordFrame(static_cast<float>(frame_ms));
         }
+        allocation_trace.Stop();
         engine.Quit();
         if (exit_code == 0)
             exit_code = engine.ExitCode();

@@ -58,12 +58,21 @@ void FormatArg::AppendTo(std::string& out, std::string_view pattern) const {
         case Kind::Text:
             out.append(text_);
             return;
+        case Kind::Char:
+            out.push_back(char_);
+            return;
     }
 }
 
 std::string FormatList(std::string_view format, const FormatArg* args, std::size_t count) {
     std::string out;
     out.reserve(format.size() + 16 * count);
+    FormatListTo(out, format, args, count);
+    return out;
+}
+
+void FormatListTo(std::string& out, std::string_view format, const FormatArg* args,
+                  std::size_t count) {
     for (std::size_t i = 0; i < format.size(); ++i) {
         const char c = format[i];
         if (c == '{' && i + 1 < format.size() && format[i + 1] == '{') {
@@ -94,7 +103,6 @@ std::string FormatList(std::string_view format, const FormatArg* args, std::size
         }
         out.push_back(c);
     }
-    return out;
 }
 
 }  // namespace engine

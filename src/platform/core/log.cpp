@@ -83,6 +83,23 @@ void Log::Write(LogLevel level, std::string_view message) {
     s.writing = false;
 }
 
+void Log::WriteFormatted(LogLevel level, std::string_view format, const FormatArg* args,
+                         std::size_t count) {
+    thread_local std::string line;
+    thread_local bool in_use = false;
+    if (in_use) {
+        Write(level, FormatList(format, args, count));
+        return;
+    }
+    struct InUse {
+        InUse() { in_use = true; }
+        ~InUse() { in_use = false; }
+    } guard;
+    line.clear();
+    FormatListTo(line, format, args, count);
+    Write(level, line);
+}
+
 void Log::SetConsoleLevel(LogLevel level) {
     std::lock_guard lock(State().mutex);
     State().console_level = level;

@@ -55,9 +55,14 @@ private:
         if constexpr (sizeof...(A) == 0) {
             Write(level, format);
         } else {
-            Write(level, Format(format, args...));
+            const FormatArg list[] = {FormatArg(args)...};
+            WriteFormatted(level, format, list, sizeof...(A));
         }
     }
+    // Formats into a line kept per thread (a fresh one when a listener logs while a line is
+    // being written), so logging in play costs no heap once lines of its length were written.
+    static void WriteFormatted(LogLevel level, std::string_view format, const FormatArg* args,
+                               std::size_t count);
 };
 
 }  // namespace engine

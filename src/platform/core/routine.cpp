@@ -1,5 +1,6 @@
 #include "platform/core/routine.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -31,6 +32,10 @@ public:
             list.pop_back();
             return p;
         }
+        // Every frame made can come back at once: its free list gets room for all of them now,
+        // with the allocation a new frame costs anyway, so a release never grows it.
+        if (list.capacity() < ++made_[cls])
+            list.reserve(std::max<std::size_t>(16, made_[cls] * 2));
         return ::operator new((cls + 1) * kGranule);
     }
     void Release(void* p, std::size_t size) {
@@ -53,6 +58,7 @@ private:
     static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
     std::mutex mutex_;
     std::vector<void*> free_[kClasses];
+    std::size_t made_[kClasses] = {};
 };
 
 FramePool& Pool() {

@@ -55,6 +55,11 @@ public:
     Transform& Root();
     const std::vector<Transform*>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
+    // Room for `count` children, for a parent that takes and gives back children in play.
+    void ReserveChildren(int count) {
+        if (count > 0)
+            children_.reserve(static_cast<std::size_t>(count));
+    }
     Transform* GetChild(int index) const;
     // Keeps the world pose when world_position_stays, else keeps the local values. Refuses a
     // parent that is this transform or one of its descendants. Returns false when refused.

@@ -4,11 +4,19 @@
 // few relaxed atomic adds and malloc_usable_size, cheap enough to keep on in the shipped game.
 #include "platform/memory/heap_counter.h"
 
+#include <execinfo.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+
+// The linker's mark for the start of the executable's image, to write addresses a symboliser
+// can read whatever address the image was loaded at.
+extern "C" char __executable_start;
 
 namespace {
 
@@ -16,9 +24,37 @@ std::atomic<std::size_t> g_allocations{0};
 std::atomic<std::int64_t> g_live_bytes{0};
 std::atomic<std::int64_t> g_peak_bytes{0};
 
+std::atomic<int> g_trace_fd{-1};
+thread_local bool t_tracing = false;
+
+void Trace() {
+    const int fd = g_trace_fd.load(std::memory_order_relaxed);
+    if (fd < 0 || t_tracing)
+        return;
+    t_tracing = true;  // the unwinder may allocate on its first use
+    constexpr int kFrames = 32;
+    void* frames[kFrames];
+    const int count = backtrace(frames, kFrames);
+    char line[kFrames * 20 + 2];
+    std::size_t length = 0;
+    const auto start = reinterpret_cast<std::uintptr_t>(&__executable_start);
+    for (int i = 1; i < count; ++i) {
+        const auto address = reinterpret_cast<std::uintptr_t>(frames[i]) - start;
+        const int n = std::snprintf(line + length, sizeof line - length, "%lx ",
+                                    static_cast<unsigned long>(address));
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof line - length)
+            break;
+        length += static_cast<std::size_t>(n);
+    }
+    line[length++] = '\n';
+    [[maybe_unused]] const ssize_t written = ::write(fd, line, length);
+    t_tracing = false;
+}
+
 void Counted(void* p) {
     if (!p)
         return;
+    Trace();
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     const auto size = static_cast<std::int64_t>(malloc_usable_size(p));
     const std::int64_t live = g_live_bytes.fetch_add(size, std::memory_order_relaxed) + size;
@@ -70,6 +106,10 @@ std::int64_t LiveBytes() {
 
 std::int64_t PeakLiveBytes() {
     return g_peak_bytes.load(std::memory_order_relaxed);
+}
+
+void TraceAllocationsTo(int fd) {
+    g_trace_fd.store(fd, std::memory_order_relaxed);
 }
 
 }  // namespace engine::heap

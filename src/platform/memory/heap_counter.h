@@ -14,4 +14,10 @@ std::size_t Allocations();
 std::int64_t LiveBytes();
 std::int64_t PeakLiveBytes();
 
+// A developer's aid for finding what allocates: while a file descriptor is set, every counted
+// allocation writes one line to it, the return addresses of its call stack in hex relative to
+// the executable's start (`addr2line -f -C -i -e <exe>` names them). -1 stops it. Writing
+// uses no heap; the first stack walk may load the unwinder.
+void TraceAllocationsTo(int fd);
+
 }  // namespace engine::heap

@@ -23,8 +23,11 @@ std::uint8_t ToByte(float v) {
 
 }  // namespace
 
+// The uploaded ranges get their room with the sub-meshes: a mesh made at load but first drawn
+// in play (a kept look shown for the first time) then uploads without a heap block.
 Mesh::Mesh(std::string name) : name_(std::move(name)) {
     submeshes_.resize(1);
+    ranges_.reserve(1);
 }
 
 Mesh::Mesh(const Mesh& other)
@@ -36,7 +39,9 @@ Mesh::Mesh(const Mesh& other)
       uvs_(other.uvs_),
       submeshes_(other.submeshes_),
       bounds_(other.bounds_),
-      dynamic_(other.dynamic_) {}
+      dynamic_(other.dynamic_) {
+    ranges_.reserve(submeshes_.size());
+}
 
 Mesh::~Mesh() {
     Mesh::ReleaseGpu();
@@ -83,6 +88,7 @@ void Mesh::SetUVs(std::span<const Vec2> uvs) {
 
 void Mesh::SetSubMeshCount(int count) {
     submeshes_.resize(static_cast<std::size_t>(std::max(count, 1)));
+    ranges_.reserve(submeshes_.size());
     Touch(false, true);
 }
 
@@ -165,15 +171,65 @@ void Mesh::Reserve(int vertex_count, int index_count) {
     normals_.reserve(v);
     colors_.reserve(v);
     uvs_.reserve(v);
-    staging_.reserve(v * kFloatsPerVertex);
     submeshes_[0].reserve(i);
-    index_staging_.reserve(i);
 }
 
 SubMeshRange Mesh::subMeshRange(int submesh) const {
     if (submesh < 0 || submesh >= static_cast<int>(ranges_.size()))
         return {};
     return ranges_[submesh];
+}
+
+void Mesh::WriteVertices(unsigned char* out) const {
+    const std::size_t n = vertices_.size();
+    const bool has_normals = normals_.size() == n;
+    const bool has_colors = colors_.size() == n;
+    const bool has_uvs = uvs_.size() == n;
+    for (std::size_t i = 0; i < n; ++i, out += kStride) {
+        const Vec3& p = vertices_[i];
+        const Vec3 nm = has_normals ? normals_[i] : Vec3(0, 1, 0);
+        const Color c = has_colors ? colors_[i] : Color::White;
+        const Vec2 uv = has_uvs ? uvs_[i] : Vec2(0);
+        const float values[kFloatsPerVertex] = {p.x, p.y, p.z, nm.x, nm.y, nm.z, 0, uv.x, uv.y};
+        std::memcpy(out, values, sizeof values);
+        const std::uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+        std::memcpy(out + 6 * sizeof(float), rgba, sizeof rgba);
+    }
+}
+
+void Mesh::WriteIndices(std::uint32_t* out) {
+    std::uint32_t at = 0;
+    const std::uint32_t n = static_cast<std::uint32_t>(vertices_.size());
+    for (std::size_t i = 0; i < submeshes_.size(); ++i) {
+        ranges_[i] = {at, static_cast<std::uint32_t>(submeshes_[i].size())};
+        for (std::uint32_t index : submeshes_[i]) {
+            // Vertices may have shrunk since SetTriangles; never let GL read past them.
+            out[at++] = index < n ? index : 0;
+        }
+    }
+}
+
+// Fills the bound buffer's first `bytes` through a mapping of it, so no CPU copy of the GPU
+// data is kept or grown; the buffer's storage is made anew only when it must grow. A driver
+// that cannot map falls back to `scratch` (which then may grow) and a plain upload.
+template <class Fill>
+void Mesh::WriteBuffer(unsigned target, std::size_t bytes, std::size_t& capacity, unsigned usage,
+                       std::vector<std::uint32_t>& scratch, Fill&& fill) {
+    if (bytes > capacity) {
+        glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, usage);
+        capacity = bytes;
+    }
+    void* mapped = glMapBufferRange(target, 0, static_cast<GLsizeiptr>(bytes),
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (mapped) {
+        fill(mapped);
+        // False only when the driver lost the contents (a display mode change): write again.
+        if (glUnmapBuffer(target) == GL_TRUE)
+            return;
+    }
+    scratch.resize((bytes + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t));
+    fill(scratch.data());
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), scratch.data());
 }
 
 bool Mesh::Upload() {
@@ -201,35 +257,10 @@ bool Mesh::Upload() {
     const GLenum usage = dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     if (vertices_dirty_) {
         const std::size_t n = vertices_.size();
-        const bool has_normals = normals_.size() == n;
-        const bool has_colors = colors_.size() == n;
-        const bool has_uvs = uvs_.size() == n;
-        staging_.resize(n * kFloatsPerVertex);
-        float* out = staging_.data();
-        for (std::size_t i = 0; i < n; ++i, out += kFloatsPerVertex) {
-            const Vec3& p = vertices_[i];
-            const Vec3 nm = has_normals ? normals_[i] : Vec3(0, 1, 0);
-            const Color c = has_colors ? colors_[i] : Color::White;
-            const Vec2 uv = has_uvs ? uvs_[i] : Vec2(0);
-            out[0] = p.x;
-            out[1] = p.y;
-            out[2] = p.z;
-            out[3] = nm.x;
-            out[4] = nm.y;
-            out[5] = nm.z;
-            const std::uint8_t rgba[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-            std::memcpy(&out[6], rgba, 4);
-            out[7] = uv.x;
-            out[8] = uv.y;
-        }
-        const std::size_t bytes = staging_.size() * sizeof(float);
+        const std::size_t bytes = n * kFloatsPerVertex * sizeof(float);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        if (bytes > vbo_capacity_) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), staging_.data(), usage);
-            vbo_capacity_ = bytes;
-        } else {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
-        }
+        WriteBuffer(GL_ARRAY_BUFFER, bytes, vbo_capacity_, usage, staging_,
+                    [&](void* out) { WriteVertices(static_cast<unsigned char*>(out)); });
         vertices_dirty_ = false;
     }
     if (indices_dirty_) {
@@ -237,26 +268,15 @@ bool Mesh::Upload() {
         std::size_t total = 0;
         for (const auto& s : submeshes_)
             total += s.size();
-        index_staging_.resize(total);
-        std::uint32_t at = 0;
-        const std::uint32_t n = static_cast<std::uint32_t>(vertices_.size());
-        for (std::size_t i = 0; i < submeshes_.size(); ++i) {
-            ranges_[i] = {at, static_cast<std::uint32_t>(submeshes_[i].size())};
-            for (std::uint32_t index : submeshes_[i]) {
-                // Vertices may have shrunk since SetTriangles; never let GL read past them.
-                index_staging_[at++] = index < n ? index : 0;
-            }
-        }
         const std::size_t bytes = total * sizeof(std::uint32_t);
         gpu::BindVertexArray(vao_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        if (bytes > ibo_capacity_) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes),
-                         index_staging_.data(), usage);
-            ibo_capacity_ = bytes;
-        } else if (bytes > 0) {
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
-                            index_staging_.data());
+        if (bytes > 0) {
+            WriteBuffer(GL_ELEMENT_ARRAY_BUFFER, bytes, ibo_capacity_, usage, staging_,
+                        [&](void* out) { WriteIndices(static_cast<std::uint32_t*>(out)); });
+        } else {
+            for (auto& range : ranges_)
+                range = {};
         }
         indices_dirty_ = false;
     }

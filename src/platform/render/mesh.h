@@ -66,7 +66,7 @@ public:
 
     // Hint that the mesh changes often; its buffers are then made for frequent updates.
     void MarkDynamic() { dynamic_ = true; }
-    // Sizes the storage (CPU copies and upload staging) for meshes rebuilt every frame, so
+    // Sizes the CPU copies for meshes rebuilt every frame, so
     // that rebuilding up to these counts never allocates.
     void Reserve(int vertex_count, int index_count);
     bool isDynamic() const { return dynamic_; }
@@ -83,6 +83,11 @@ public:
 
 private:
     void Touch(bool vertices, bool indices);
+    void WriteVertices(unsigned char* out) const;
+    void WriteIndices(std::uint32_t* out);
+    template <class Fill>
+    void WriteBuffer(unsigned target, std::size_t bytes, std::size_t& capacity, unsigned usage,
+                     std::vector<std::uint32_t>& scratch, Fill&& fill);
 
     std::string name_;
     std::vector<Vec3> vertices_;
@@ -102,8 +107,7 @@ private:
     unsigned ibo_ = 0;
     std::size_t vbo_capacity_ = 0;  // bytes
     std::size_t ibo_capacity_ = 0;
-    std::vector<float> staging_;  // interleaved vertices, reused between uploads
-    std::vector<std::uint32_t> index_staging_;
+    std::vector<std::uint32_t> staging_;  // only where the driver cannot map a buffer
     std::vector<SubMeshRange> ranges_;
 };
 

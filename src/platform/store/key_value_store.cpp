@@ -53,7 +53,7 @@ struct KeyValueStore::Impl {
         }
         // Without a file nothing will ever be flushed, so there is nothing to remember.
         if (file)
-            pending.dirty.insert(it->first);
+            pending.Mark(it->first);
     }
 
     bool OpenFile() {
@@ -102,6 +102,7 @@ void KeyValueStore::Close() {
     }
     impl_->file.reset();
     impl_->values.clear();
+    impl_->pending.Forget();
     impl_->pending.Reset();
     impl_->path.clear();
 }
@@ -163,13 +164,13 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     if (it == impl_->values.end())
         return;
     if (impl_->file)
-        impl_->pending.dirty.insert(it->first);
+        impl_->pending.Mark(it->first);
     impl_->values.erase(it);
 }
 
 void KeyValueStore::DeleteAll() {
     impl_->values.clear();
-    impl_->pending.dirty.clear();
+    impl_->pending.Forget();
     impl_->pending.clear_all = true;
 }
 

@@ -304,7 +304,9 @@ bool SqliteStoreFile::Run(sqlite3_stmt* statement) {
 bool SqliteStoreFile::Apply(const PendingChanges& changes, const ValueMap& values) {
     if (changes.clear_all && !Run(clear_.get()))
         return false;
-    for (const std::string& key : changes.dirty) {
+    for (const auto& [key, dirty] : changes.keys) {
+        if (!dirty)
+            continue;
         const auto it = values.find(key);
         sqlite3_stmt* statement = it == values.end() ? erase_.get() : upsert_.get();
         sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <variant>
 
 // Internal to platform_store: the in-memory shapes shared by the store and its SQLite file.
@@ -22,18 +21,37 @@ struct KeyHash {
 };
 
 using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
-using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
 // What the next flush must do to bring the file in line with memory. A dirty key that is no
-// longer in memory has been deleted.
+// longer in memory has been deleted. Every key written since the store opened stays listed,
+// marked clean after a flush, so that writing the same keys again (a game saves the same few
+// at every save point) does not allocate.
 struct PendingChanges {
     bool clear_all = false;
-    KeySet dirty;
+    std::unordered_map<std::string, bool, KeyHash, std::equal_to<>> keys;  // key -> dirty
+    std::size_t dirty = 0;
 
-    bool Empty() const { return !clear_all && dirty.empty(); }
+    void Mark(std::string_view key) {
+        auto it = keys.find(key);
+        if (it == keys.end())
+            it = keys.emplace(std::string(key), false).first;
+        if (!it->second) {
+            it->second = true;
+            ++dirty;
+        }
+    }
+    bool Empty() const { return !clear_all && dirty == 0; }
+    // After a flush: nothing is pending, the keys stay listed.
     void Reset() {
         clear_all = false;
-        dirty.clear();
+        for (auto& entry : keys)
+            entry.second = false;
+        dirty = 0;
+    }
+    // Everything in memory is gone: no key needs its own write.
+    void Forget() {
+        keys.clear();
+        dirty = 0;
     }
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game/track/destructable_cube.h"
+#include "game/track/obstacle_manager.h"
 #include "game/track/obstacle_particle_system.h"
 #include "game/track/placed_objects.h"
+#include "platform/memory/heap_counter.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/shape_renderer.h"
@@ -160,6 +162,9 @@ protected:
     // A placed object whose look carries an ObstacleParticleSystem with a burst template of
     // `count` particles.
     ObstacleParticleSystem& MakeBurstingLook(int count, engine::GameObject*& placed) {
+        return MakeLookWith(MakeBurst(count), placed);
+    }
+    engine::GameObject& MakeBurst(int count) {
         engine::GameObject& burst = engine::GameObject::Create("burst", &engine.TemplateScene());
         engine::ParticleSettings settings;
         settings.looping = false;
@@ -168,6 +173,9 @@ protected:
         settings.rate_over_time = 0;
         settings.bursts.push_back({0, count});
         burst.AddComponent<engine::ParticleSystem>(settings);
+        return burst;
+    }
+    ObstacleParticleSystem& MakeLookWith(engine::GameObject& burst, engine::GameObject*& placed) {
         placed = &engine::GameObject::Create("rock");
         engine::GameObject& look = engine::GameObject::Create("look");
         look.transform().SetParent(&placed->transform(), false);
@@ -197,6 +205,49 @@ TEST_F(ParticleFixture, TheBurstTakesTheAskedCountOrKeepsItsOwn) {
         Frames(40);
         EXPECT_FALSE(burst) << "the burst goes after its duration";
     }
+}
+
+// With an obstacle manager in the level, a smash's burst is one of its kept copies: played at
+// the smash with the asked count (or the template's, whatever the copy played last), given
+// back after its duration and shown again by the next smash; once warm, a smash copies
+// nothing and touches no heap.
+TEST_F(ParticleFixture, WithAManagerSmashesReuseAKeptBurst) {
+    ObstacleManager& manager = MakeManager({});
+    engine::GameObject& burst_template = MakeBurst(12);
+    Frames(1);
+    const struct {
+        int asked;
+        int expected;
+    } smashes[] = {{30, 30}, {-1, 12}, {4, 4}, {-1, 12}};
+    engine::Handle<engine::GameObject> first;
+    std::size_t warm_allocations = 0;
+    for (std::size_t i = 0; i < std::size(smashes); ++i) {
+        engine::GameObject* placed = nullptr;
+        ObstacleParticleSystem& particles = MakeLookWith(burst_template, placed);
+        particles.transform().SetPosition(Vec3(0, 0, 10.0f * static_cast<float>(i)));
+        engine::Handle<engine::GameObject> placedHandle(placed);
+        const std::size_t before = engine::heap::Allocations();
+        particles.PlayParticleSystem(smashes[i].asked);
+        if (i > 0)
+            warm_allocations += engine::heap::Allocations() - before;
+        std::vector<engine::ParticleSystem*> systems;
+        engine.FindObjectsOfType(systems);
+        ASSERT_EQ(systems.size(), 1u) << "smash " << i;
+        engine::GameObject& burst = systems[0]->gameObject();
+        EXPECT_EQ(systems[0]->settings().bursts[0].count, smashes[i].expected) << "smash " << i;
+        EXPECT_TRUE(systems[0]->IsPlaying());
+        EXPECT_FLOAT_EQ(burst.transform().Position().z, 10.0f * static_cast<float>(i));
+        EXPECT_FALSE(placedHandle) << "the placed object goes";
+        if (i == 0)
+            first = &burst;
+        EXPECT_EQ(&burst, first.Get()) << "smash " << i << " shows the kept copy again";
+        Frames(40);
+        EXPECT_TRUE(first) << "given back, not destroyed";
+        EXPECT_FALSE(burst.activeSelf()) << "put away after its duration";
+        EXPECT_EQ(burst.transform().Parent(), &manager.transform());
+    }
+    EXPECT_EQ(manager.Looks().FreshCopies(), 1) << "one copy made, at the first smash";
+    EXPECT_EQ(warm_allocations, 0u);
 }
 
 TEST_F(ParticleFixture, TheCarsHitReachesTheLookThroughThePlacedObject) {

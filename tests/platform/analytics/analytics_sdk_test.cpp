@@ -11,6 +11,7 @@
 #include "platform/analytics/analytics_journal.h"
 #include "platform/analytics/attribution_sdk.h"
 #include "platform/analytics/event_analytics_sdk.h"
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -87,6 +88,54 @@ TEST_F(Journal, AFullFileIsRotatedAside) {
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["event"], "rotated");
+}
+
+// A run's end records the same event with parameters of the same size each time: after the
+// first, recording it through both services allocates nothing (rotation included).
+TEST_F(Journal, RecordingAgainOnceWarmAllocatesNothing) {
+    ASSERT_TRUE(engine::AttributionSdk::Initialise("key", "AppsFlyerTrackerCallbacks"));
+    ASSERT_TRUE(engine::EventAnalyticsSdk::Builder().Build("api"));
+    engine::AnalyticsParameters p;
+    auto fill = [&](int run) {
+        p.Clear();
+        p.Set("level_reached_during_the_run", std::to_string(100 + run));
+        p.Set("coins_collected_during_the_run", std::to_string(200 + run));
+        p.Set("distance_driven_before_the_end", std::to_string(300 + run));
+    };
+    auto record = [&] {
+        engine::AttributionSdk::TrackEvent("played_a_whole_race_to_its_end", p);
+        engine::EventAnalyticsSdk::LogEvent("PLAYED_RACE_EVENT_OF_THE_FLURRY_MAP", p);
+    };
+    fill(0);
+    record();
+    testing_support::AllocationWindow window;
+    for (int run = 1; run < 10; ++run) {
+        fill(run);
+        record();
+    }
+    EXPECT_EQ(window.Allocations(), 0u);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 20u + 2u);
+    EXPECT_EQ(lines.back()["sdk"], "Flurry");
+    EXPECT_EQ(lines.back()["parameters"]["coins_collected_during_the_run"], "209");
+}
+
+// Texts are quoted as JSON whatever they hold: quotes, backslashes and control characters are
+// escaped and bytes that are not UTF-8 become U+FFFD, so every line reads back (the JSON writer
+// used before threw on such a byte and ended the game).
+TEST_F(Journal, EveryLineIsJsonWhateverTheTextsHold) {
+    engine::AnalyticsParameters p;
+    p.Set("quote\"back\\slash", "line\nbreak\ttab\x01");
+    p.Set("bad", std::string("caf\xC3\xA9 \xFF\xC3 \xED\xA0\x80 \xF0\x9F\x9A\x97"));
+    AnalyticsJournal::Record("Test", "call", std::string("ev\xE2\x82", 4), &p);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["event"], "ev\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(lines[0]["parameters"]["quote\"back\\slash"], "line\nbreak\ttab\x01");
+    EXPECT_EQ(lines[0]["parameters"]["bad"],
+              "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD "
+              "\xF0\x9F\x9A\x97");
+    EXPECT_GT(lines[0]["time"].get<double>(), 1.6e9);
 }
 
 TEST(AnalyticsParameters, ClearKeepsStorageAndSetReplacesInPlace) {

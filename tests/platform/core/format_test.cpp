@@ -55,6 +55,22 @@ TEST(Log, ListenersSeeExactMessagesAndCountsGrow) {
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), warnings_before + 1);
 }
 
+// A listener may log while a formatted line is being handed out: the line the later listeners
+// see is still the one being written, not the listener's own.
+TEST(Log, AListenerThatLogsDoesNotChangeTheLineBeingWritten) {
+    const int logging = engine::Log::AddListener([](engine::LogLevel, std::string_view message) {
+        if (message.starts_with("outer"))
+            engine::Log::Info("inner line written from a listener, {0}", std::string(80, 'i'));
+    });
+    testing_support::LogCapture capture;
+    const std::string long_name(60, 'o');
+    engine::Log::Warning("outer {0} {1}", long_name, 42);
+    engine::Log::RemoveListener(logging);
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "outer " + long_name + " 42"));
+    engine::Log::Error("{0}-{1}-{2}", 'c', true, "text");
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "c-True-text"));
+}
+
 TEST(Log, ParsesLevelNames) {
     engine::LogLevel level{};
     EXPECT_TRUE(engine::Log::ParseLevel("warning", level));

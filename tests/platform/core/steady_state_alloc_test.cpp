@@ -1,7 +1,9 @@
 // A running world must not touch the heap frame after frame.
 #include <gtest/gtest.h>
 
+#include "platform/core/event.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "support/allocation_counter.h"
 #include "support/busy_world.h"
@@ -60,6 +62,45 @@ TEST_F(SteadyState, DestroyingATreeAllocatesNothing) {
     engine.DestroyImmediate(*tree);
     EXPECT_EQ(window.Allocations(), 0u);
     EXPECT_EQ(engine.ObjectCount(), objects - 5);
+}
+
+// Raising an event calls its listeners where they are kept: a listener holding more than a
+// callback's small buffer (handles, several pointers) costs no copy per raise, also when
+// listeners remove themselves or add others while it runs.
+TEST_F(SteadyState, RaisingAnEventAllocatesNothing) {
+    engine::Event event;
+    struct Wide {
+        long a, b, c, d;
+    };
+    const Wide wide{1, 2, 3, 4};
+    long sum = 0;
+    event.Add([&sum, wide] { sum += wide.a + wide.b + wide.c + wide.d; });
+    engine::Event::ListenerId once = 0;
+    once = event.Add([&event, &once, wide] {
+        (void)wide;
+        event.Remove(once);
+    });
+    event.Invoke();
+    testing_support::AllocationWindow window;
+    for (int i = 0; i < 100; ++i)
+        event.Invoke();
+    EXPECT_EQ(window.Allocations(), 0u);
+    EXPECT_EQ(sum, 101 * 10);
+    EXPECT_EQ(event.Count(), 1u);
+}
+
+// A line logged in play with long texts in it is formatted into kept storage: once a line of
+// its length has been written, logging again costs no heap.
+TEST_F(SteadyState, LoggingAFormattedLineAgainAllocatesNothing) {
+    const std::string name = "a segment template with a long name(Clone)";
+    engine::Log::SetConsoleEnabled(false);
+    engine::Log::Info("new mesh! {0} at {1:F2} after {2} segments", name, 1234.5, 17);
+    testing_support::AllocationWindow window;
+    for (int i = 0; i < 20; ++i)
+        engine::Log::Info("new mesh! {0} at {1:F2} after {2} segments", name, 1234.5, i);
+    const std::size_t allocations = window.Allocations();
+    engine::Log::SetConsoleEnabled(true);
+    EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(SteadyState, TheCounterSeesAllocations) {

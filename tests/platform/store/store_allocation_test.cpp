@@ -78,4 +78,40 @@ TEST(KeyValueStoreAllocation, LookupsDoNotAllocate) {
     EXPECT_EQ(biography.size(), 200u);
 }
 
+// A game saves the same keys at every save point: once each key has been written and flushed,
+// writing it again and flushing costs no heap (SQLite's own memory is not counted here), and
+// what reaches the file is still every change.
+TEST(KeyValueStoreAllocation, SavingTheSameKeysAgainAfterAFlushDoesNotAllocate) {
+    store_test::TempFolder folder;
+    const std::string path = folder.File("save.db");
+    const char* keys[] = {"progression.total_coins_earned_over_all_runs",
+                          "progression.highest_score_reached_on_any_level",
+                          "progression.runs_played_since_the_game_was_installed"};
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(path));
+    auto save = [&](int round) {
+        for (int k = 0; k < 3; ++k)
+            store.SetInt(keys[k], round * 10 + k);
+    };
+    save(1);
+    ASSERT_TRUE(store.Flush());
+    bool flushed = true;
+    EXPECT_EQ(AllocationsDuring([&] {
+                  for (int round = 2; round < 12; ++round) {
+                      save(round);
+                      flushed = store.Flush() && flushed;
+                  }
+              }),
+              0);
+    EXPECT_TRUE(flushed);
+    store.DeleteKey(keys[1]);
+    ASSERT_TRUE(store.Flush());
+
+    KeyValueStore reread;
+    ASSERT_TRUE(reread.Open(path));
+    EXPECT_EQ(reread.GetInt(keys[0], -1), 110);
+    EXPECT_FALSE(reread.HasKey(keys[1])) << "a key deleted after its writes is gone from the file";
+    EXPECT_EQ(reread.GetInt(keys[2], -1), 112);
+}
+
 }  // namespace
