@@ -21,6 +21,7 @@
 #include "platform/serialize/asset_database.h"
 #include "platform/tween/tween.h"
 #include "support/allocation_counter.h"
+#include "support/windowless_game.h"
 
 namespace {
 
@@ -30,43 +31,10 @@ double ThreadMicroseconds() {
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
 }
 
-// The game as the runner starts it, without a window: the main scene and the Rock level, driven
-// by the autopilot, stepped at the fixed rate.
-class RunningGame {
+// The game as the runner starts it, without a window, with this thread's CPU time per frame.
+class RunningGame : public testing_support::WindowlessGame {
 public:
-    explicit RunningGame(float skill = 1.0f)
-        : physics_(engine::PhysicsWorld::Install(world_)),
-          tweens_(engine::TweenManager::Install(world_)),
-          input_(540, 960),
-          assets_(DRIFT_SOURCE_ASSETS) {
-        engine::AssetDatabase::Install(&assets_);
-        engine::RegisterRenderTypes();
-        engine::RegisterPhysicsTypes();
-        RegisterGameTypes();
-        assets_.RegisterScene(world_, "Main");
-        assets_.RegisterScene(world_, "LevelRock");
-        world_.LoadScene(0);
-        engine::GameObject& driver = engine::GameObject::Create("Autopilot");
-        world_.DontDestroyOnLoad(driver);
-        Autopilot& pilot = driver.AddComponent<Autopilot>();
-        pilot.skill = skill;
-        engine::Handle<Autopilot> autopilot(&pilot);
-        world_.AddHook(engine::FramePhase::Input, [autopilot] {
-            if (Autopilot* a = autopilot.Get())
-                a->Drive();
-        });
-    }
-    ~RunningGame() { engine::AssetDatabase::Install(nullptr); }
-
-    void Frame() {
-        input_.BeginFrame();
-        world_.Step(1.0f / 60.0f);
-    }
-    // Loads, starts a run and drives until every pooled segment has been used once.
-    void WarmUp() {
-        for (int i = 0; i < 60 * 20; ++i)
-            Frame();
-    }
+    explicit RunningGame(float skill = 1.0f) : WindowlessGame(DRIFT_SOURCE_ASSETS, skill) {}
     // One frame's CPU time on this thread, in microseconds (a busy machine's preemption does
     // not count).
     double TimedFrame() {
@@ -74,14 +42,6 @@ public:
         Frame();
         return ThreadMicroseconds() - start;
     }
-    const engine::Engine& World() const { return world_; }
-
-private:
-    engine::Engine world_;
-    std::unique_ptr<engine::PhysicsWorld> physics_;
-    std::unique_ptr<engine::TweenManager> tweens_;
-    engine::Input input_;
-    engine::AssetDatabase assets_;
 };
 
 void BM_GameFrame(benchmark::State& state) {
