@@ -1,6 +1,7 @@
 #include "game/powerups/mystery_power_up.h"
 
 #include "game/powerups/power_up_box.h"
+#include "game/powerups/powerup_manager.h"
 #include "game/powerups/powerup_tally.h"
 #include "game/track/obstacle.h"
 #include "platform/core/engine.h"
@@ -46,15 +47,34 @@ void MysteryPowerUp::MakeCopy() {
     // Under the group (or whatever holds this place), so the box goes where the group goes.
     const Obstacle* group = ParentObstacle();
     engine::Transform* holder = group ? &group->gameObject().transform() : transform().Parent();
-    engine::GameObject& copy = engine::Engine::Current().Instantiate(
-        *original, transform().Position(), transform().Rotation(), holder);
+    // A box comes from the manager's kept ones; anything else is a copy of its own.
+    PowerupManager* manager = PowerupManager::Instance();
+    const PowerUpBox* kind = original->GetComponent<PowerUpBox>();
+    PowerUpBox* kept = manager && kind ? manager->FetchPowerupBox(kind->PowerUpType()) : nullptr;
+    engine::GameObject& copy =
+        kept ? kept->gameObject()
+             : engine::Engine::Current().Instantiate(*original, transform().Position(),
+                                                     transform().Rotation(), holder);
+    if (kept) {
+        copy.transform().SetParent(holder, true);
+        copy.transform().SetPositionAndRotation(transform().Position(), transform().Rotation());
+    }
     copy_ = &copy;
     if (copy.GetComponent<PowerUpBox>())
         ++PowerUpTally::Get().boxesPlaced;
 }
 
 void MysteryPowerUp::DestroyCopy() {
-    if (engine::GameObject* copy = copy_.Get())
-        engine::Engine::Current().Destroy(*copy);
+    if (engine::GameObject* copy = copy_.Get()) {
+        PowerUpBox* box = copy->GetComponent<PowerUpBox>();
+        PowerupManager* manager = PowerupManager::Instance();
+        if (box && manager && !copy->IsDestroyRequested() &&
+            !manager->gameObject().IsDestroyRequested()) {
+            copy->transform().SetParent(nullptr, true);
+            manager->ReturnPowerupBox(box);
+        } else {
+            engine::Engine::Current().Destroy(*copy);
+        }
+    }
     copy_.Reset();
 }

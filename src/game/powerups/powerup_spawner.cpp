@@ -25,6 +25,8 @@ void PowerupSpawner::Reflect(engine::TypeBuilder<PowerupSpawner>& t) {
 void PowerupSpawner::Awake() {
     types_.reserve(_powerupConfigs.size());
     weights_.reserve(_powerupConfigs.size());
+    // Room for the box it places, so placing one never grows its list of children.
+    transform().ReserveChildren(transform().ChildCount() + 1);
 }
 
 PowerUp::PowerUpType PowerupSpawner::DrawType() {

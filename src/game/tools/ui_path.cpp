@@ -29,14 +29,10 @@ bool IsUnder(const engine::GameObject* object, const engine::GameObject* ancesto
 
 }  // namespace
 
-engine::GameObject* FindUiPath(std::string_view path) {
-    engine::Engine* world = engine::Engine::CurrentOrNull();
-    if (!world || path.empty())
-        return nullptr;
-    std::string_view rest = path;
-    const std::string_view first = NextPart(rest);
-    std::vector<engine::Canvas*> canvases;
-    world->FindObjectsOfType(canvases, true);
+namespace {
+
+engine::GameObject* FindUnder(const std::vector<engine::Canvas*>& canvases, std::string_view first,
+                              std::string_view rest) {
     for (engine::Canvas* canvas : canvases) {
         engine::GameObject* object = &canvas->gameObject();
         if (object->name() != first)
@@ -57,6 +53,23 @@ engine::GameObject* FindUiPath(std::string_view path) {
             return object;
     }
     return nullptr;
+}
+
+}  // namespace
+
+engine::GameObject* FindUiPath(std::string_view path) {
+    engine::Engine* world = engine::Engine::CurrentOrNull();
+    if (!world || path.empty())
+        return nullptr;
+    std::string_view rest = path;
+    const std::string_view first = NextPart(rest);
+    // The enabled canvases first, from their registry (no search, no heap: the autopilot asks
+    // every frame); a switched-off screen's canvas only through a search of every object.
+    if (engine::GameObject* found = FindUnder(engine::Canvas::AllEnabled(), first, rest))
+        return found;
+    std::vector<engine::Canvas*> canvases;
+    world->FindObjectsOfType(canvases, true);
+    return FindUnder(canvases, first, rest);
 }
 
 TapTarget CheckTappable(std::string_view path) {

@@ -8,10 +8,6 @@
 namespace {
 
 TEST(DeathAndReset, OnceWarmADeathAndTheNextRunAllocateNothing) {
-    // Power-up boxes, mystery boxes and the power-ups themselves are still fresh copies, made
-    // when a segment places them and destroyed when it goes: until they are pooled a reset
-    // allocates (about 1,400 over three deaths, nearly all of them there).
-    GTEST_SKIP() << "power-up boxes are not pooled yet";
     testing_support::WindowlessGame game(DRIFT_SOURCE_ASSETS);
     for (int i = 0; i < 60 * 20; ++i)
         game.Frame();

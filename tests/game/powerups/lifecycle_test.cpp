@@ -158,7 +158,8 @@ TEST_F(Lifecycle, ABoxWithoutAManagerIsUsedUpAndStartsNothing) {
     testing_support::LogCapture log;
     holder->HitPowerUp(static_cast<PowerUpPickup&>(*box));
     Frames(1);
-    EXPECT_FALSE(boxHandle);
+    // Used up: out of play, kept switched off by the manager for a later segment.
+    EXPECT_TRUE(!boxHandle || !boxHandle->gameObject().activeInHierarchy());
     EXPECT_EQ(RunningCount(), 0u);
     EXPECT_EQ(log.CountAt(engine::LogLevel::Warning), 1);
 }
@@ -181,7 +182,8 @@ TEST_F(Lifecycle, ABoxTheManagerHasNoPowerUpForIsUsedUpAndStartsNothing) {
     engine::Handle<PowerUpBox> boxHandle(box);
     holder->HitPowerUp(static_cast<PowerUpPickup&>(*box));
     Frames(1);
-    EXPECT_FALSE(boxHandle);
+    // Used up: out of play, kept switched off by the manager for a later segment.
+    EXPECT_TRUE(!boxHandle || !boxHandle->gameObject().activeInHierarchy());
     EXPECT_EQ(RunningCount(), 0u);
 }
 

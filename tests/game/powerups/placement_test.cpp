@@ -166,6 +166,10 @@ protected:
 
 TEST_F(Mystery, ItsBoxStandsAtItsPlaceInItsGroupAndGoesWithTheGroup) {
     MakeObstacles();
+    std::map<PowerUp::PowerUpType, engine::GameObject*> earlier;
+    ASSERT_NE(PowerupManager::Instance(), nullptr);
+    const int kept = PowerupManager::Instance()->KeptBoxCount();  // made at level start
+    EXPECT_GT(kept, 0);
     for (int use = 0; use < 3; ++use) {
         SCOPED_TRACE(use);
         Obstacle& group = Place();
@@ -173,7 +177,13 @@ TEST_F(Mystery, ItsBoxStandsAtItsPlaceInItsGroupAndGoesWithTheGroup) {
         ASSERT_NE(place, nullptr);
         engine::GameObject* box = place->CurrentCopy();
         ASSERT_NE(box, nullptr);
-        EXPECT_NE(box->GetComponent<PowerUpBox>(), nullptr);
+        ASSERT_NE(box->GetComponent<PowerUpBox>(), nullptr);
+        // A kind drawn again comes back as the box kept from before, not as another copy.
+        const auto kind = box->GetComponent<PowerUpBox>()->PowerUpType();
+        if (auto seen = earlier.find(kind); seen != earlier.end()) {
+            EXPECT_EQ(seen->second, box);
+        }
+        earlier[kind] = box;
         EXPECT_EQ(box->transform().Parent(), &group.transform());
         // At the place's pose on the road: 10 + 2 grid steps along the segment.
         EXPECT_LT(glm::distance(box->transform().Position(), place->transform().Position()), 1e-4f);
@@ -181,8 +191,12 @@ TEST_F(Mystery, ItsBoxStandsAtItsPlaceInItsGroupAndGoesWithTheGroup) {
         engine::Handle<engine::GameObject> handle(box);
         obstacles->ReturnObstacle(&group);
         Frames(1);
-        EXPECT_FALSE(handle);
+        // Gone from play with its group: kept switched off by the manager, and the one box
+        // is handed out again on the next use instead of another copy.
+        EXPECT_TRUE(!handle || !handle->activeInHierarchy());
         EXPECT_EQ(engine::FindObjectOfType<PowerUpBox>(), nullptr) << "none piles up";
+        ASSERT_NE(PowerupManager::Instance(), nullptr);
+        EXPECT_EQ(PowerupManager::Instance()->KeptBoxCount(), kept) << "no further copies";
     }
     EXPECT_EQ(PowerUpTally::Get().boxesPlaced, 3);
 }
