@@ -73,6 +73,10 @@ void Gem::PickedUp() {
 }
 
 engine::Routine Gem::PickedUpCo() {
+    // Where it came back to once collected: its group, which shows it again on its next use.
+    engine::Handle<engine::GameObject> home(
+        transform().Parent() ? &transform().Parent()->gameObject() : nullptr);
+    const engine::Vec3 scale = transform().LocalScale();
     if (Car* car = FindCar())
         transform().SetParent(&car->transform(), true);
     const GemData* data = _data.Get();
@@ -84,5 +88,12 @@ engine::Routine Gem::PickedUpCo() {
         transform().SetLocalScale(glm::mix(transform().LocalScale(), engine::Vec3(s), 0.9f));
         co_await engine::waits::kEndOfFrame;
     }
-    engine::Engine::Current().Destroy(gameObject());
+    engine::GameObject* group = home.Get();
+    if (!group || !ParentObstacle()) {
+        engine::Engine::Current().Destroy(gameObject());
+        co_return;
+    }
+    transform().SetParent(&group->transform(), false);
+    transform().SetLocalScale(scale);
+    TakeOutOfPlay();
 }

@@ -71,6 +71,20 @@ void GObject::Awake() {
     _editorPosition = transform().Position();
 }
 
+void GObject::TakeOutOfPlay() {
+    if (!ParentObstacle()) {
+        engine::Engine::Current().Destroy(gameObject());
+        return;
+    }
+    out_of_play_ = true;
+    gameObject().SetActive(false);
+}
+
+void GObject::BackInPlay() {
+    out_of_play_ = false;
+    gameObject().SetActive(true);
+}
+
 void GObject::Reset() {
     UpdatePositionAndRotation();
     if (_type != GObjectType::Traffic)

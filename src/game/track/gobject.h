@@ -50,6 +50,12 @@ public:
     void SetHeightFromGround(float v) { _heightFromGround = v; }
     Obstacle* ParentObstacle() const;
     void SetParentObstacle(Obstacle* parent);
+    // Smashed or collected: switched off while it belongs to a (pooled) group, which brings it
+    // back on its next use; destroyed when it stands alone.
+    void TakeOutOfPlay();
+    bool OutOfPlay() const { return out_of_play_; }
+    // Switched on again for the group's next use.
+    void BackInPlay();
     engine::Vec3 EditorPosition() const { return _editorPosition; }
     void SetEditorPosition(engine::Vec3 v) { _editorPosition = v; }
     // The parent group's segment (null without a parent); writing sets the group's segment.
@@ -122,4 +128,5 @@ private:
         LookOrigin& operator=(const LookOrigin&) { return *this; }
     };
     LookOrigin look_origin_;
+    bool out_of_play_ = false;
 };

@@ -104,10 +104,13 @@ engine::Routine Obstacle::ResetCo() {
     const bool crownsOn = engine::GlobalRandom().Value() <= _chanceOfCoins;
     for (std::size_t i = 0; i < _children.size(); ++i) {
         co_await engine::waits::kEndOfFrame;
-        // Gone when collected or smashed during an earlier use of the group.
+        // Gone when its object was destroyed (a group that stood alone, or the level's end).
         GObject* child = _children[i].Get();
         if (!child)
             continue;
+        // Smashed or collected in an earlier use: this use shows it again.
+        if (child->OutOfPlay())
+            child->BackInPlay();
         if (new_looks_)
             child->UpdateDisplayObject(true);
         child->Reset();

@@ -2,6 +2,7 @@
 
 #include "game/audio/audio_manager.h"
 #include "game/track/burst_copy.h"
+#include "game/track/gobject.h"
 #include "platform/core/engine.h"
 
 void ObstacleParticleSystem::Reflect(engine::TypeBuilder<ObstacleParticleSystem>& t) {
@@ -18,6 +19,10 @@ void ObstacleParticleSystem::PlayParticleSystem(int amountOfParticles) {
         // The burst outlives the placed object destroyed below.
         PlayBurstCopy(*original, transform(), amountOfParticles);
     }
-    if (engine::Transform* parent = transform().Parent())
-        world.Destroy(parent->gameObject());
+    if (engine::Transform* parent = transform().Parent()) {
+        if (GObject* placed = parent->gameObject().GetComponent<GObject>())
+            placed->TakeOutOfPlay();
+        else
+            world.Destroy(parent->gameObject());
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "game/audio/audio_manager.h"
 #include "game/track/burst_copy.h"
+#include "game/track/gobject.h"
 #include "platform/core/engine.h"
 
 void TrafficParticleSystem::Reflect(engine::TypeBuilder<TrafficParticleSystem>& t) {
@@ -26,8 +27,11 @@ void TrafficParticleSystem::PlayParticleSystem() {
     if (const engine::GameObject* original = _particleSystem2.Get())
         PlayCopy(*original);
     engine::Engine& world = engine::Engine::Current();
-    if (engine::Transform* parent = transform().Parent())
-        world.Destroy(parent->gameObject());
-    else
+    if (engine::Transform* parent = transform().Parent()) {
+        if (GObject* placed = parent->gameObject().GetComponent<GObject>())
+            placed->TakeOutOfPlay();
+        else
+            world.Destroy(parent->gameObject());
+    } else
         world.Destroy(gameObject());
 }

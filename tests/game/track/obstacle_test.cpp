@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/track/obstacle_particle_system.h"
 #include "platform/math/random.h"
 #include "support/log_capture.h"
 #include "track_fixture.h"
@@ -223,6 +224,34 @@ TEST_F(Obstacles, PooledGroupsComeBackInactiveAndAreReused) {
     EXPECT_FALSE(used->gameObject().activeSelf());
     EXPECT_EQ(used->transform().Parent(), nullptr);
     EXPECT_EQ(pool.InactiveCount(0), 2);
+}
+
+TEST_F(Obstacles, ASmashedRockIsBackWhenItsPooledGroupIsUsedAgain) {
+    Obstacle& rocks = MakeGroup({{kRock, 0}, {kRock, 2}});
+    MakeManager({&rocks}, 1);
+    RoadMesh& segment = MakeSegment();
+    ObstacleSpawner& spawner = MakeSpawner(segment, ObstacleType::Static);
+    spawner.DoEnable();
+    Frames(4);
+    Obstacle* group = spawner.PlacedObstacle();
+    ASSERT_NE(group, nullptr);
+    GObject* rock = group->Children()[0].Get();
+    ASSERT_NE(rock, nullptr);
+    engine::Handle<GObject> handle(rock);
+    // Smashed the way a car or a bullet smashes it: through a burst on its look.
+    engine::GameObject& look = engine::GameObject::Create("look");
+    look.transform().SetParent(&rock->transform(), false);
+    look.AddComponent<ObstacleParticleSystem>().PlayParticleSystem(-1);
+    Frames(1);
+    ASSERT_TRUE(handle) << "a rock of a pooled group is switched off, not destroyed";
+    EXPECT_FALSE(rock->gameObject().activeSelf());
+    spawner.DoDisable();
+    spawner.DoEnable();
+    Frames(4);
+    ASSERT_EQ(spawner.PlacedObstacle(), group);  // the one pooled copy again
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(rock->gameObject().activeInHierarchy()) << "the road shows it again";
+    EXPECT_FALSE(rock->OutOfPlay());
 }
 
 TEST_F(Obstacles, WithoutPoolingGroupsAreFreshCopiesDestroyedOnReturn) {
