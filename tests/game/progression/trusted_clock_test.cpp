@@ -19,7 +19,7 @@
 namespace {
 
 using clock_testing::FakeDeviceTime;
-using net_testing::NtpReplySpec;
+using net_testing::NtpReplyFields;
 using Steady = std::chrono::steady_clock;
 constexpr std::int64_t kDay = FakeDeviceTime::kDay;
 // The server's idea of now: three days behind the device clock.
@@ -37,8 +37,8 @@ protected:
         TrustedClock::Configure(std::nullopt);
     }
 
-    void AnswerWith(NtpReplySpec spec) {
-        ntp.SetReply([spec] { return net_testing::MakeNtpReply(spec); });
+    void AnswerWith(NtpReplyFields fields) {
+        ntp.SetReply([fields] { return net_testing::MakeNtpReply(fields); });
     }
     TrustedClock& Make(std::string ntpServer, std::string dateUrl = {}, int timeoutMs = 3000) {
         TrustedClockConfig config;
@@ -95,7 +95,7 @@ TEST_F(TrustedClockTest, AnNtpAnswerIsTrustedAndRunsOnByTheBootCountAlone) {
 
 struct RefusedCase {
     const char* name;
-    NtpReplySpec reply;
+    NtpReplyFields reply;
 };
 
 class RefusedReplies : public TrustedClockTest, public testing::WithParamInterface<RefusedCase> {};

@@ -52,15 +52,15 @@ void SleepWatching(const std::atomic<bool>& stop, int ms) {
 
 }  // namespace
 
-std::vector<std::uint8_t> MakeNtpReply(const NtpReplySpec& spec) {
-    std::vector<std::uint8_t> reply(std::max<std::size_t>(spec.size, 48), 0);
-    reply[0] = static_cast<std::uint8_t>((spec.leap << 6) | (4u << 3) | (spec.mode & 7u));
-    reply[1] = static_cast<std::uint8_t>(spec.stratum);
+std::vector<std::uint8_t> MakeNtpReply(const NtpReplyFields& fields) {
+    std::vector<std::uint8_t> reply(std::max<std::size_t>(fields.size, 48), 0);
+    reply[0] = static_cast<std::uint8_t>((fields.leap << 6) | (4u << 3) | (fields.mode & 7u));
+    reply[1] = static_cast<std::uint8_t>(fields.stratum);
     const std::uint64_t stamp =
-        spec.zeroTime ? 0 : engine::net::NtpTimestampFromUnixMilliseconds(spec.unixMs);
+        fields.zeroTime ? 0 : engine::net::NtpTimestampFromUnixMilliseconds(fields.unixMs);
     for (int i = 0; i < 8; ++i)
         reply[40 + i] = static_cast<std::uint8_t>(stamp >> (56 - 8 * i));
-    reply.resize(spec.size);
+    reply.resize(fields.size);
     return reply;
 }
 

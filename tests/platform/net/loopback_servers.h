@@ -14,7 +14,7 @@
 namespace net_testing {
 
 // A reply a server would send: leap indicator, mode, stratum, transmit time, length.
-struct NtpReplySpec {
+struct NtpReplyFields {
     std::int64_t unixMs = 0;
     unsigned leap = 0;
     unsigned mode = 4;
@@ -22,7 +22,7 @@ struct NtpReplySpec {
     std::size_t size = 48;
     bool zeroTime = false;
 };
-std::vector<std::uint8_t> MakeNtpReply(const NtpReplySpec& spec);
+std::vector<std::uint8_t> MakeNtpReply(const NtpReplyFields& fields);
 
 class LoopbackNtpServer {
 public:

@@ -12,13 +12,13 @@
 namespace {
 
 using engine::net::NtpVerdict;
-using net_testing::NtpReplySpec;
+using net_testing::NtpReplyFields;
 
 constexpr std::int64_t kSomeTime = 1'767'225'600'123;  // 2026-01-01 00:00:00.123 UTC
 
 struct ReplyCase {
     const char* name;
-    NtpReplySpec spec;
+    NtpReplyFields fields;
     NtpVerdict verdict;
 };
 
@@ -26,34 +26,34 @@ class NtpReplyTable : public testing::TestWithParam<ReplyCase> {};
 
 TEST_P(NtpReplyTable, OnlyAFullSynchronisedServerAnswerIsRead) {
     const ReplyCase& c = GetParam();
-    const std::vector<std::uint8_t> reply = net_testing::MakeNtpReply(c.spec);
+    const std::vector<std::uint8_t> reply = net_testing::MakeNtpReply(c.fields);
     const engine::net::NtpReading reading = engine::net::ParseNtpReply(reply);
     EXPECT_EQ(reading.verdict, c.verdict) << engine::net::NtpVerdictText(reading.verdict);
     if (c.verdict == NtpVerdict::Good) {
-        EXPECT_EQ(reading.unixMilliseconds, c.spec.unixMs);
+        EXPECT_EQ(reading.unixMilliseconds, c.fields.unixMs);
     }
 }
 
-NtpReplySpec Spec(std::int64_t ms, unsigned leap, unsigned mode, unsigned stratum,
-                  std::size_t size = 48, bool zero = false) {
+NtpReplyFields Fields(std::int64_t ms, unsigned leap, unsigned mode, unsigned stratum,
+                      std::size_t size = 48, bool zero = false) {
     return {ms, leap, mode, stratum, size, zero};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, NtpReplyTable,
     testing::Values(
-        ReplyCase{"Good", Spec(kSomeTime, 0, 4, 2), NtpVerdict::Good},
-        ReplyCase{"LongerThan48", Spec(kSomeTime, 0, 4, 2, 68), NtpVerdict::Good},
-        ReplyCase{"LeapSecondWarningIsStillGood", Spec(kSomeTime, 1, 4, 1), NtpVerdict::Good},
-        ReplyCase{"Stratum15", Spec(kSomeTime, 0, 4, 15), NtpVerdict::Good},
-        ReplyCase{"Short47", Spec(kSomeTime, 0, 4, 2, 47), NtpVerdict::Short},
-        ReplyCase{"Empty", Spec(kSomeTime, 0, 4, 2, 0), NtpVerdict::Short},
-        ReplyCase{"ClientMode", Spec(kSomeTime, 0, 3, 2), NtpVerdict::NotServer},
-        ReplyCase{"BroadcastMode", Spec(kSomeTime, 0, 5, 2), NtpVerdict::NotServer},
-        ReplyCase{"KissOfDeathStratum0", Spec(kSomeTime, 0, 4, 0), NtpVerdict::BadStratum},
-        ReplyCase{"Stratum16", Spec(kSomeTime, 0, 4, 16), NtpVerdict::BadStratum},
-        ReplyCase{"Leap3Unsynchronised", Spec(kSomeTime, 3, 4, 2), NtpVerdict::Unsynchronised},
-        ReplyCase{"ZeroTransmitTime", Spec(0, 0, 4, 2, 48, true), NtpVerdict::ZeroTime}),
+        ReplyCase{"Good", Fields(kSomeTime, 0, 4, 2), NtpVerdict::Good},
+        ReplyCase{"LongerThan48", Fields(kSomeTime, 0, 4, 2, 68), NtpVerdict::Good},
+        ReplyCase{"LeapSecondWarningIsStillGood", Fields(kSomeTime, 1, 4, 1), NtpVerdict::Good},
+        ReplyCase{"Stratum15", Fields(kSomeTime, 0, 4, 15), NtpVerdict::Good},
+        ReplyCase{"Short47", Fields(kSomeTime, 0, 4, 2, 47), NtpVerdict::Short},
+        ReplyCase{"Empty", Fields(kSomeTime, 0, 4, 2, 0), NtpVerdict::Short},
+        ReplyCase{"ClientMode", Fields(kSomeTime, 0, 3, 2), NtpVerdict::NotServer},
+        ReplyCase{"BroadcastMode", Fields(kSomeTime, 0, 5, 2), NtpVerdict::NotServer},
+        ReplyCase{"KissOfDeathStratum0", Fields(kSomeTime, 0, 4, 0), NtpVerdict::BadStratum},
+        ReplyCase{"Stratum16", Fields(kSomeTime, 0, 4, 16), NtpVerdict::BadStratum},
+        ReplyCase{"Leap3Unsynchronised", Fields(kSomeTime, 3, 4, 2), NtpVerdict::Unsynchronised},
+        ReplyCase{"ZeroTransmitTime", Fields(0, 0, 4, 2, 48, true), NtpVerdict::ZeroTime}),
     testing_support::CaseName());
 
 TEST(NtpReply, TimesPastThe32BitRolloverAndTheirFractionsStayExact) {
