@@ -7,6 +7,7 @@
 #include "game/utils/utils.h"
 #include "game/utils/version_string.h"
 #include "platform/core/log.h"
+#include "platform/math/hex.h"
 
 namespace com::kestrune::utils {
 
@@ -14,16 +15,6 @@ namespace {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 char AsciiUpper(char c) {
@@ -67,7 +58,7 @@ int Utils::FromHexString(std::string_view hex, int defaultValue) {
         return defaultValue;
     std::uint32_t value = 0;
     for (char c : hex) {
-        const int digit = HexDigit(c);
+        const int digit = engine::HexDigit(c);
         if (digit < 0)
             return defaultValue;
         value = (value << 4) | static_cast<std::uint32_t>(digit);

@@ -1,21 +1,10 @@
 #include "platform/core/log.h"
+#include "platform/math/hex.h"
 #include "platform/math/types.h"
 
 namespace engine {
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool ParseHexColor(std::string_view text, Color& out) {
     if (text.empty() || text[0] != '#')
